@@ -78,11 +78,15 @@ def _alive(pid):
     return True
 
 
-async def _wait_for_stop(parent_pid):
+def _stop_on_signals():
     stop = asyncio.Event()
     loop = asyncio.get_running_loop()
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         loop.add_signal_handler(sig, stop.set)
+    return stop
+
+
+async def _wait_for_stop(stop, parent_pid):
     parent = os.getppid()
     while not stop.is_set():
         if os.getppid() != parent or (parent_pid and not _alive(parent_pid)):
@@ -100,6 +104,7 @@ async def _run_service(args):
     except (ValueError, OSError) as e:
         print("service: %s" % e, file=sys.stderr)
         return EXIT_BAD_ARGS
+    stop = _stop_on_signals()
     log = RequestLog(args.log)
     service = Service(args.addr, store, faults, log)
     try:
@@ -127,7 +132,7 @@ async def _run_service(args):
                                   commands.FEED))
     print("ready %s %s%s" % (args.addr, ports, " gateway=%d" % port if gate else ""), flush=True)
     try:
-        await _wait_for_stop(args.parent_pid)
+        await _wait_for_stop(stop, args.parent_pid)
     finally:
         if gate:
             gate.stop()
@@ -137,6 +142,7 @@ async def _run_service(args):
 
 
 async def _run_gateway(args):
+    stop = _stop_on_signals()
     gate = gateway.Gateway(args.listen, args.port, args.service,
                            args.host or gateway.DEFAULT_HOSTS, args.prefix)
     try:
@@ -146,7 +152,7 @@ async def _run_gateway(args):
         return EXIT_GATEWAY
     print("ready gateway %s:%d" % (args.listen, args.port), flush=True)
     try:
-        await _wait_for_stop(args.parent_pid)
+        await _wait_for_stop(stop, args.parent_pid)
     finally:
         gate.stop()
     return 0

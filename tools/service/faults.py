@@ -16,7 +16,7 @@ A rule is one line: TARGET:ITEM[,ITEM...]
                        options server=1|2 (default 1) and address=A.B.C.D (default the
                        service's own), and for any code price=N (a u32) and extra=HEX
     body=HEX           reply body as given
-    http-404           HTTP status 404 in place of 200
+    http-404           HTTP status 404 with an empty body in place of the answer
     no-length          HTTP reply without a length header; the connection closes after it
     lower-length       length header written "Content-length"
     split-head[=N]     HTTP head sent in two writes, cut at N (default its middle)
@@ -90,6 +90,9 @@ class Rule:
     def number(self, action, default):
         value = self.actions.get(action, "")
         return int(value, 0) if value else default
+
+    def replaces_body(self):
+        return "result" in self.actions or "body" in self.actions
 
     def split_offsets(self):
         value = self.actions.get("split", "")

@@ -161,8 +161,13 @@ class Service:
             self.log.write(entry)
             raise ProtocolError(entry["error"])
         plain = self._decipher(req, body, entry)
-        reply = self._answer(req, plain) if plain is not None else self._refuse_session()
         rule = self.faults.pick(conn.role, command.name)
+        # A scripted answer replaces the handler's, so the handler changes no state.
+        scripted = rule is not None and rule.replaces_body()
+        if plain is None:
+            reply = self._refuse_session()
+        else:
+            reply = self._answer(req, plain, not scripted)
         if rule is not None:
             entry["fault"] = rule.text
             if command.reply is not None:
@@ -210,10 +215,13 @@ class Service:
     def _refuse_session(self):
         return Writer().u8(commands.SESSION_LOST).bytes()
 
-    def _answer(self, req, plain):
+    def _answer(self, req, plain, answering):
+        """Decodes the request into its fields and, when answering, runs its handler."""
         handler = HANDLERS.get(req.command.number)
         if handler is None:
             req.fields = {"plain": plain}
+            if not answering:
+                return None
             req.problem("no handler for %s" % req.command.name)
             return Writer().u8(commands.SERVER_ERROR).bytes()
         decode, answer = handler
@@ -221,7 +229,7 @@ class Service:
         req.fields = decode(reader)
         if reader.left():
             req.problem("%d body bytes left over" % reader.left())
-        return answer(self.ctx, req)
+        return answer(self.ctx, req) if answering else None
 
     async def _feed(self, conn, http, body):
         query = body.decode("utf-8", errors="replace")
@@ -234,6 +242,8 @@ class Service:
             entry["fault"] = rule.text
             if rule.has("body"):
                 answer = rule.reply_body(answer, self.address)
+            if rule.has("http-404"):
+                status = 404
         entry["status"] = status
         self.log.write(entry)
         await self._reply(conn, answer, http, feed.XML_TYPE, status, rule)
@@ -242,7 +252,7 @@ class Service:
         head = b""
         if http is not None:
             if rule is not None and rule.has("http-404"):
-                status = 404
+                status, payload = 404, b""
             no_length = rule is not None and rule.has("no-length")
             lower = rule is not None and rule.has("lower-length")
             if no_length:
