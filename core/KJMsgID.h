@@ -1,0 +1,30 @@
+// Message ids and key codes of the core runtime's queue and input.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t MSG_ID_FIRST = 0x400;  // ids below are dropped by the dispatcher
+constexpr uint32_t MSG_ID_LAST = 0x7FFF;  // ids above are dropped by the dispatcher
+
+constexpr uint32_t MSG_PEN_DOWN = 0x1001;
+constexpr uint32_t MSG_PEN_UP = 0x1002;
+constexpr uint32_t MSG_PEN_MOVE = 0x1003;
+constexpr uint32_t MSG_KEY_DOWN = 0x1004;
+constexpr uint32_t MSG_KEY_UP = 0x1005;
+
+constexpr uint32_t MSG_TIMER_START = 0x5501;
+constexpr uint32_t MSG_TIMER_FIRED = 0x5502;
+constexpr uint32_t MSG_CLOCK_TICK = 0x5503;
+
+constexpr uint32_t MSG_QUIT = 0x6000;
+
+constexpr uint32_t KEY_UP = 0x7000;
+constexpr uint32_t KEY_DOWN = 0x7001;
+constexpr uint32_t KEY_LEFT = 0x7002;
+constexpr uint32_t KEY_RIGHT = 0x7003;
+constexpr uint32_t KEY_SELECT = 0x7004;
+constexpr uint32_t KEY_SOFT_LEFT = 0x7005;
+constexpr uint32_t KEY_SOFT_RIGHT = 0x7006;
+
+constexpr uint32_t TIMER_AREA_FRAME = 1000;
+constexpr uint32_t TIMER_TICK = 1001;

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds everything with -Werror under AddressSanitizer and UndefinedBehaviorSanitizer and runs the
+# whole suite; the threading tests also run under ThreadSanitizer and the parsers' fuzz targets for
+# a short bounded time. Installs what is missing on a Debian 12 machine first.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/deps.sh
+kj_install_deps
+
+jobs=$(nproc)
+# Libraries whose tests exercise threads; their tests run a second time under ThreadSanitizer.
+tsan_targets=(kj_core_tests)
+tsan_labels="^(core)$"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export QT_QPA_PLATFORM=offscreen
+
+echo "== threading tests under ThreadSanitizer"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_TSAN=ON -DKJ_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
+(cd build/tsan && ctest -L "$tsan_labels" --no-tests=error -j "$jobs" --output-on-failure --timeout 120)
+
+echo "== fuzz targets under libFuzzer (bounded time each)"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_FUZZ=ON -DKJ_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs" --target kj_fuzzers
+for fuzzer in $(find build/fuzz -type f -name 'kj_fuzz_*' -perm -u+x | sort); do
+    corpus="build/fuzz/corpus/$(basename "$fuzzer")"
+    mkdir -p "$corpus"
+    "$fuzzer" -max_total_time="${KJ_FUZZ_SECONDS:-15}" -rss_limit_mb=2048 -print_final_stats=0 \
+        "$corpus" 2>&1 | tail -n 2
+done
+
+echo "== full suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+(cd build/asan && ctest --no-tests=error -j "$jobs" --output-on-failure --timeout 300)
