@@ -65,7 +65,7 @@ def chunk_past_record(data, fields, page, chunk, extra=1):
 
 
 def string_past_end(data, fields, which="title"):
-    """A strings-block count that runs `extra` units past the end of the file."""
+    """A strings-block count that runs one unit past the end of the file."""
     count = fields["strings.%s.count" % which]
     room = (len(data) - count.offset - 2) // 2
     return poke(data, fields, count, room + 1)
