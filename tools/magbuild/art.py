@@ -41,7 +41,7 @@ def scene_sunset(cv, rnd, colours):
 def scene_hills(cv, rnd, colours):
     w, h = cv.width, cv.height
     _sky(cv, colours.get("sky", "#a8d8ea"), colours.get("sky2", "#fdfbe8"), h)
-    cv.circle(w // 5, h // 6, max(5, w // 14), _c(colours.get("sun", "#ffe08a")))
+    cv.circle(w * 4 // 5, h // 4, max(5, w // 14), _c(colours.get("sun", "#ffe08a")))
     tones = colours.get("hills", ["#9dc88d", "#6ea66a", "#4d7f4f", "#335c3a"])
     for k, tone in enumerate(tones):
         cv.ridge(h * (9 + 3 * k) // 20, h // (18 + 4 * k), w / (1.1 + 0.4 * k), rnd.random() * 6, _c(tone))

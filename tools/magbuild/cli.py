@@ -30,6 +30,10 @@ def build_demo(src, out):
                                     "file": name, "pages": len(issue.pages),
                                     "description": issue.description})
         manifest.append(entry)
+    built = {i["file"] for t in manifest for i in t["issues"]}
+    for name in os.listdir(out):
+        if name.endswith(".tpub") and name not in built:
+            os.remove(os.path.join(out, name))
     _write(os.path.join(out, "manifest.json"),
            (json.dumps(manifest, indent=2, sort_keys=True, ensure_ascii=False) + "\n").encode("utf-8"))
     return manifest

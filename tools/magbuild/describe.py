@@ -66,16 +66,16 @@ def _resource(spec, box, design):
     raise ValueError("unknown resource type %r" % kind)
 
 
+def _action_item(a, box):
+    colours = tuple(parse_color(c) for c in a.get("colours", ["#000000"] * 3))
+    return ActionItem(a.get("slot", 0), a.get("kind", ACT_RECT), rect=ltrb(a.get("box", box)),
+                      colours=colours, level=a.get("level", 240), text=a.get("text", ""),
+                      number=a.get("number", 0))
+
+
 def _actions(spec, box, expand):
     if "actions" in spec:
-        items = []
-        for a in spec["actions"]:
-            colours = tuple(parse_color(c) for c in a.get("colours", ["#000000"] * 3))
-            items.append(ActionItem(a.get("slot", 0), a.get("kind", ACT_RECT),
-                                    rect=ltrb(a.get("box", box)), colours=colours,
-                                    level=a.get("level", 240), text=a.get("text", ""),
-                                    number=a.get("number", 0)))
-        return items
+        return [_action_item(a, box) for a in spec["actions"]]
     return frame_actions(ltrb(box), ltrb(expand),
                          frame=parse_color(spec.get("frame_colour", "#2e6f95")),
                          corners=parse_color(spec.get("corner_colour", "#f2b134")),
@@ -161,7 +161,9 @@ def issue_from_dict(spec, title="", title_id=0):
     return Issue(spec["issue_id"], pages, title=spec.get("title", title),
                  issue_text=spec.get("issue", ""), description=spec.get("description", ""),
                  design=design, show_dir=spec.get("show_dir", 0),
-                 header_word=spec.get("read_mode", 0), title_id=title_id)
+                 header_word=spec.get("read_mode", 0), title_id=title_id,
+                 actions=[_action_item(a, (0, 0) + design) for a in spec["actions"]]
+                 if "actions" in spec else None)
 
 
 def issues_from_title(spec):
