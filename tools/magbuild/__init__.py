@@ -2,7 +2,7 @@
 and the demo catalogue.
 
 Describe an issue:
-    issue_from_dict(spec) / load_dir(folder)  -> Issue (or [(title spec, [Issue])])
+    issue_from_dict(doc) -> Issue;  load_dir(folder) -> [(title dict, [Issue])]
     or build one directly from Issue, CataloguePage, ContentPage, Area,
     Resource, Segment, ActionItem, CatalogueEntry, Column, CatalogueStyle.
 

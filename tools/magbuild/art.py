@@ -1,5 +1,5 @@
 """Generated artwork for demo and test pictures: a few calm scenes drawn on
-a `Canvas`, optionally with a title in block capitals. Same spec, same bytes."""
+a `Canvas`, optionally with a title in block capitals. Same description, same bytes."""
 
 import random
 
@@ -101,22 +101,22 @@ SCENES = {
 }
 
 
-def render(spec, default_size=(240, 320)):
-    """PNG bytes for an art spec: {"scene", "size", "seed", "colours",
+def render(doc, default_size=(240, 320)):
+    """PNG bytes for an art description: {"scene", "size", "seed", "colours",
     "title", "subtitle", "title_colour", "band"}."""
-    w, h = spec.get("size", default_size)
+    w, h = doc.get("size", default_size)
     cv = Canvas(w, h)
-    rnd = random.Random(spec.get("seed", 1))
-    SCENES[spec.get("scene", "paper")](cv, rnd, spec.get("colours", {}))
-    _titles(cv, spec)
+    rnd = random.Random(doc.get("seed", 1))
+    SCENES[doc.get("scene", "paper")](cv, rnd, doc.get("colours", {}))
+    _titles(cv, doc)
     return cv.png()
 
 
-def _titles(cv, spec):
-    scale = spec.get("title_scale", max(2, cv.width // 80))
-    y = spec.get("title_y", cv.height // 20)
+def _titles(cv, doc):
+    scale = doc.get("title_scale", max(2, cv.width // 80))
+    y = doc.get("title_y", cv.height // 20)
     for key, factor in (("title", 1.0), ("subtitle", 0.5)):
-        text = spec.get(key)
+        text = doc.get(key)
         if not text:
             continue
         s = max(1, int(scale * factor))
@@ -125,7 +125,7 @@ def _titles(cv, spec):
             s -= 1
             width = Canvas.text_width(text, s)
         x = (cv.width - width) // 2
-        if spec.get("band"):
-            cv.rect(0, y - 2 * s, cv.width, 11 * s, _c(spec["band"]))
-        cv.text(x, y, text, _c(spec.get("title_colour", "#ffffff")), s)
+        if doc.get("band"):
+            cv.rect(0, y - 2 * s, cv.width, 11 * s, _c(doc["band"]))
+        cv.text(x, y, text, _c(doc.get("title_colour", "#ffffff")), s)
         y += 11 * s

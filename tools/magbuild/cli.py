@@ -20,9 +20,9 @@ def build_demo(src, out):
     """Every issue of every title file in `src` into `out`, with a manifest."""
     os.makedirs(out, exist_ok=True)
     manifest = []
-    for spec, issues in load_dir(src):
-        entry = {"title": spec["title"], "title_id": spec.get("title_id", 0),
-                 "kind": spec.get("kind", 1), "issues": []}
+    for doc, issues in load_dir(src):
+        entry = {"title": doc["title"], "title_id": doc.get("title_id", 0),
+                 "kind": doc.get("kind", 1), "issues": []}
         for issue in issues:
             name = issue.file_name()
             _write(os.path.join(out, name), build_file(issue))

@@ -3,7 +3,7 @@ and the two layouts (compact, and the network side's 4556-byte block)."""
 
 import struct
 from dataclasses import dataclass, field
-from typing import List, Optional, Tuple
+from typing import Optional, Tuple
 
 from .binio import NONE32, Writer, utf16
 from .records import KIND_CATALOGUE, action_block
@@ -149,36 +149,13 @@ def build_file(issue, layout="compact", present=None, order=None, with_strings=T
 
 def _layout_compact(issue, present, with_strings, with_header_word):
     head = HEADER_SIZE if with_header_word else HEADER_SIZE - 4
-    pos = head + ENTRY_SIZE * len(issue.pages)
-    tail = Writer()
-    # Strings and actions sit right behind the index: their offsets are known
-    # before the header is written.
-    tail.buf += bytes(pos)
-    text_offsets = (NONE32,) * 3
-    if with_strings and _has_strings(issue):
-        text_offsets = strings_block(tail, issue.title, issue.issue_text, issue.description)
-    action_offset = NONE32
-    if issue.actions is not None:
-        action_offset = tail.pos()
-        action_block(tail, "actions", issue.actions)
-    records = Writer()
-    offsets = {}
-    for number, page in enumerate(issue.pages, start=1):
-        if number in present:
-            offsets[number] = tail.pos() + records.pos()
-            records.put(page.record_writer(), "p%d" % number)
-    w = Writer()
-    write_header(w, issue, len(issue.pages), text_offsets, action_offset, with_header_word)
-    write_index(w, issue, offsets)
-    _merge_tail(w, tail, records)
-    return w
-
-
-def _merge_tail(w, tail, records):
-    base = len(w)
-    w.buf += tail.buf[base:]
-    w.fields.update(tail.fields)
-    w.put(records)
+    # The body is written at its final offsets behind a placeholder for the
+    # header and index, which are written last, once the offsets are known.
+    body = Writer()
+    body.buf += bytes(head + ENTRY_SIZE * len(issue.pages))
+    text_offsets, action_offset = _write_extras(body, issue, with_strings)
+    offsets = _write_records(body, issue, sorted(present))
+    return _assemble(issue, body, offsets, text_offsets, action_offset, with_header_word)
 
 
 def _layout_network(issue, present, order, with_strings):
@@ -187,24 +164,40 @@ def _layout_network(issue, present, order, with_strings):
     if 1 not in present:
         raise ValueError("a network file always holds its cover page")
     order = [n for n in (order or sorted(present)) if n != 1 and n in present]
-    records = Writer()
-    records.buf += bytes(NETWORK_BLOCK)
-    offsets = {}
-    for number in [1] + order:
-        offsets[number] = records.pos()
-        records.put(issue.pages[number - 1].record_writer(), "p%d" % number)
+    body = Writer()
+    body.buf += bytes(NETWORK_BLOCK)
+    offsets = _write_records(body, issue, [1] + order)
+    text_offsets, action_offset = _write_extras(body, issue, with_strings)
+    return _assemble(issue, body, offsets, text_offsets, action_offset, True, NETWORK_BLOCK)
+
+
+def _write_extras(body, issue, with_strings):
     text_offsets = (NONE32,) * 3
     if with_strings and _has_strings(issue):
-        text_offsets = strings_block(records, issue.title, issue.issue_text, issue.description)
+        text_offsets = strings_block(body, issue.title, issue.issue_text, issue.description)
     action_offset = NONE32
     if issue.actions is not None:
-        action_offset = records.pos()
-        action_block(records, "actions", issue.actions)
+        action_offset = body.pos()
+        action_block(body, "actions", issue.actions)
+    return text_offsets, action_offset
+
+
+def _write_records(body, issue, numbers):
+    offsets = {}
+    for number in numbers:
+        offsets[number] = body.pos()
+        body.put(issue.pages[number - 1].record_writer(), "p%d" % number)
+    return offsets
+
+
+def _assemble(issue, body, offsets, text_offsets, action_offset, with_header_word, block=0):
     w = Writer()
-    write_header(w, issue, len(issue.pages), text_offsets, action_offset)
+    write_header(w, issue, len(issue.pages), text_offsets, action_offset, with_header_word)
     write_index(w, issue, offsets)
-    w.raw(b"\xff" * (NETWORK_BLOCK - len(w)), "index.unused")
-    _merge_tail(w, records, Writer())
+    if block:
+        w.raw(b"\xff" * (block - len(w)), "index.unused")
+    w.buf += body.buf[len(w):]
+    w.fields.update(body.fields)
     return w
 
 

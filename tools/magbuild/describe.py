@@ -3,8 +3,24 @@
 A title file holds {"title", "title_id", "issues": [...]}; each issue
 {"issue_id", "issue", "description", "design": [w, h], "pages": [...]}.
 Rectangles in descriptions are "box": [x, y, w, h] in design pixels; the
-records store them as left, top, right, bottom. Catalogue entries name their
-pages by page number ("pages"), or by raw id ("page_ids").
+records store them as left, top, right, bottom. Colours are "#rrggbb".
+
+Issue keys: "page_id_base" (page n gets id base + n unless it has "id"),
+"read_mode" (the header word), "show_dir", "actions" (issue-level items).
+Pages: {"type": "catalogue" | "content", "id", "kind", "background": art}.
+  catalogue: "style" {"box", "row_height", "left_inset", "top_offset",
+    "separator", "focus_fill", "focus_border", "styles": [7 x {"colour",
+    "size"}]}, optional "columns" [{"id", "name"}], "entries" [{"pages"
+    (page numbers) or "page_ids", "title", "brief", "number", "column"}].
+  content: "desc", "goods" [[u16, u16, u32]], "adverts" [u32], "areas":
+    [{"box", "expand" (the opened box), "serial", "background" (a fill),
+      "picture": art, "picture_box", "text": segments, "text_box",
+      "frame_colour", "corner_colour", "box_fill", or explicit "resources"
+      [{"type": "text"|"picture"|"fill"|"rect", ...}] and "actions"}].
+Segments: a string, or [{"text", "size", "colour", "second"}].
+Art: {"scene", "size", "seed", "colours", "title", "subtitle", ...} (see
+art.render) or {"file": path} for given picture bytes.
+The first content page behind the catalogue gets kind 2, the others 0.
 """
 
 import json
@@ -29,20 +45,20 @@ def inset(box, d):
     return [x + d, y + d, w - 2 * d, h - 2 * d]
 
 
-def _picture(spec, design):
-    if isinstance(spec, (bytes, bytearray)):
-        return bytes(spec)
-    if "file" in spec:
-        with open(spec["file"], "rb") as f:
+def _picture(doc, design):
+    if isinstance(doc, (bytes, bytearray)):
+        return bytes(doc)
+    if "file" in doc:
+        with open(doc["file"], "rb") as f:
             return f.read()
-    return art.render(spec, tuple(spec.get("size", design)))
+    return art.render(doc, tuple(doc.get("size", design)))
 
 
-def _segments(spec):
-    if isinstance(spec, str):
-        spec = [{"text": spec}]
+def _segments(doc):
+    if isinstance(doc, str):
+        doc = [{"text": doc}]
     out = []
-    for seg in spec:
+    for seg in doc:
         if isinstance(seg, str):
             seg = {"text": seg}
         out.append(Segment(seg["text"], size=seg.get("size", 12),
@@ -51,16 +67,16 @@ def _segments(spec):
     return out
 
 
-def _resource(spec, box, design):
-    kind = spec["type"]
-    rect = ltrb(spec.get("box", box))
+def _resource(doc, box, design):
+    kind = doc["type"]
+    rect = ltrb(doc.get("box", box))
     if kind == "text":
-        return Resource(RES_TEXT, rect=rect, colour=parse_color(spec.get("background", "#ffffff")),
-                        segments=_segments(spec["segments"]))
+        return Resource(RES_TEXT, rect=rect, colour=parse_color(doc.get("background", "#ffffff")),
+                        segments=_segments(doc["segments"]))
     if kind == "picture":
-        return Resource(RES_PICTURE, rect=rect, picture=_picture(spec["art"], design))
+        return Resource(RES_PICTURE, rect=rect, picture=_picture(doc["art"], design))
     if kind == "fill":
-        return Resource(RES_FILL, rect=rect, colour=parse_color(spec["colour"]))
+        return Resource(RES_FILL, rect=rect, colour=parse_color(doc["colour"]))
     if kind == "rect":
         return Resource(RES_RECT, rect=rect)
     raise ValueError("unknown resource type %r" % kind)
@@ -73,75 +89,75 @@ def _action_item(a, box):
                       number=a.get("number", 0))
 
 
-def _actions(spec, box, expand):
-    if "actions" in spec:
-        return [_action_item(a, box) for a in spec["actions"]]
+def _actions(doc, box, expand):
+    if "actions" in doc:
+        return [_action_item(a, box) for a in doc["actions"]]
     return frame_actions(ltrb(box), ltrb(expand),
-                         frame=parse_color(spec.get("frame_colour", "#2e6f95")),
-                         corners=parse_color(spec.get("corner_colour", "#f2b134")),
-                         box_fill=parse_color(spec.get("box_fill", "#fffdf7")),
-                         box_border=parse_color(spec.get("frame_colour", "#2e6f95")))
+                         frame=parse_color(doc.get("frame_colour", "#2e6f95")),
+                         corners=parse_color(doc.get("corner_colour", "#f2b134")),
+                         box_fill=parse_color(doc.get("box_fill", "#fffdf7")),
+                         box_border=parse_color(doc.get("frame_colour", "#2e6f95")))
 
 
-def _area(spec, serial, design):
-    box = spec["box"]
-    expand = spec.get("expand", box)
-    if "resources" in spec:
-        resources = [_resource(r, expand, design) for r in spec["resources"]]
+def _area(doc, serial, design):
+    box = doc["box"]
+    expand = doc.get("expand", box)
+    if "resources" in doc:
+        resources = [_resource(r, expand, design) for r in doc["resources"]]
     else:
         resources = []
-        if "background" in spec:
-            resources.append(Resource(RES_FILL, rect=ltrb(expand), colour=parse_color(spec["background"])))
-        if "picture" in spec:
-            resources.append(Resource(RES_PICTURE, rect=ltrb(spec.get("picture_box", expand)),
-                                      picture=_picture(spec["picture"], design)))
-        if "text" in spec:
-            resources.append(Resource(RES_TEXT, rect=ltrb(spec.get("text_box", inset(expand, 2))),
-                                      colour=parse_color(spec.get("background", "#ffffff")),
-                                      segments=_segments(spec["text"])))
-    return Area(ltrb(box), serial=spec.get("serial", serial), resources=resources,
-                actions=_actions(spec, box, expand))
+        if "background" in doc:
+            resources.append(Resource(RES_FILL, rect=ltrb(expand), colour=parse_color(doc["background"])))
+        if "picture" in doc:
+            resources.append(Resource(RES_PICTURE, rect=ltrb(doc.get("picture_box", expand)),
+                                      picture=_picture(doc["picture"], design)))
+        if "text" in doc:
+            resources.append(Resource(RES_TEXT, rect=ltrb(doc.get("text_box", inset(expand, 2))),
+                                      colour=parse_color(doc.get("background", "#ffffff")),
+                                      segments=_segments(doc["text"])))
+    return Area(ltrb(box), serial=doc.get("serial", serial), resources=resources,
+                actions=_actions(doc, box, expand))
 
 
-def _style(spec, design):
+def _style(doc, design):
     w, h = design
-    st = CatalogueStyle(rect=ltrb(spec.get("box", [0, h // 6, w, h - h // 6 - h // 20])))
+    st = CatalogueStyle(rect=ltrb(doc.get("box", [0, h // 6, w, h - h // 6 - h // 20])))
     for key in ("left_inset", "top_offset", "row_height", "word"):
-        if key in spec:
-            setattr(st, key, spec[key])
+        if key in doc:
+            setattr(st, key, doc[key])
     for key in ("separator", "colour2", "focus_fill", "focus_border"):
-        if key in spec:
-            setattr(st, key, parse_color(spec[key]))
-    for i, s in enumerate(spec.get("styles", [])[:7]):
+        if key in doc:
+            setattr(st, key, parse_color(doc[key]))
+    for i, s in enumerate(doc.get("styles", [])[:7]):
         st.styles[i] = TextStyle(parse_color(s.get("colour", "#000000")), s.get("size", 12),
                                  s.get("second", 0))
     return st
 
 
-def _catalogue(spec, page_id, ids, design, background):
+def _catalogue(doc, page_id, ids, design, background):
     columns = None
-    if "columns" in spec:
-        columns = [Column(c["id"], c["name"]) for c in spec["columns"]]
+    if "columns" in doc:
+        columns = [Column(c["id"], c["name"]) for c in doc["columns"]]
     entries = []
-    for e in spec["entries"]:
+    for e in doc["entries"]:
         page_ids = e.get("page_ids") or [ids[n] for n in e.get("pages", [])]
         entries.append(CatalogueEntry(page_ids, title=e.get("title"), brief=e.get("brief"),
                                       number=e.get("number"),
                                       column_id=e.get("column", 0xFFFFFFFF)))
-    return CataloguePage(page_id, entries, style=_style(spec.get("style", {}), design),
-                         columns=columns, kind=spec.get("kind", KIND_CATALOGUE),
+    return CataloguePage(page_id, entries, style=_style(doc.get("style", {}), design),
+                         columns=columns, kind=doc.get("kind", KIND_CATALOGUE),
                          background=background)
 
 
-def issue_from_dict(spec, title="", title_id=0):
-    design = tuple(spec.get("design", (240, 320)))
-    pages_spec = spec["pages"]
-    base = spec.get("page_id_base", 0)
-    ids = {n: p.get("id", base + n) for n, p in enumerate(pages_spec, start=1)}
+def issue_from_dict(doc, title="", title_id=0):
+    design = tuple(doc.get("design", (240, 320)))
+    page_docs = doc["pages"]
+    base = doc.get("page_id_base", 0)
+    ids = {n: p.get("id", base + n) for n, p in enumerate(page_docs, start=1)}
     pages = []
     seen_catalogue = False
     first_content_marked = False
-    for n, p in enumerate(pages_spec, start=1):
+    for n, p in enumerate(page_docs, start=1):
         background = _picture(p["background"], design) if "background" in p else None
         if p["type"] == "catalogue":
             pages.append(_catalogue(p, ids[n], ids, design, background))
@@ -158,16 +174,16 @@ def issue_from_dict(spec, title="", title_id=0):
                                  background=background,
                                  goods=[tuple(g) for g in p["goods"]] if "goods" in p else None,
                                  adverts=p.get("adverts")))
-    return Issue(spec["issue_id"], pages, title=spec.get("title", title),
-                 issue_text=spec.get("issue", ""), description=spec.get("description", ""),
-                 design=design, show_dir=spec.get("show_dir", 0),
-                 header_word=spec.get("read_mode", 0), title_id=title_id,
-                 actions=[_action_item(a, (0, 0) + design) for a in spec["actions"]]
-                 if "actions" in spec else None)
+    return Issue(doc["issue_id"], pages, title=doc.get("title", title),
+                 issue_text=doc.get("issue", ""), description=doc.get("description", ""),
+                 design=design, show_dir=doc.get("show_dir", 0),
+                 header_word=doc.get("read_mode", 0), title_id=title_id,
+                 actions=[_action_item(a, (0, 0) + design) for a in doc["actions"]]
+                 if "actions" in doc else None)
 
 
-def issues_from_title(spec):
-    return [issue_from_dict(i, spec["title"], spec.get("title_id", 0)) for i in spec["issues"]]
+def issues_from_title(doc):
+    return [issue_from_dict(i, doc["title"], doc.get("title_id", 0)) for i in doc["issues"]]
 
 
 def load_title(path):
@@ -176,10 +192,10 @@ def load_title(path):
 
 
 def load_dir(directory):
-    """Every title file (*.json) of a folder, in name order: [(spec, issues)]."""
+    """Every title file (*.json) of a folder, in name order: [(doc, issues)]."""
     out = []
     for name in sorted(os.listdir(directory)):
         if name.endswith(".json"):
-            spec = load_title(os.path.join(directory, name))
-            out.append((spec, issues_from_title(spec)))
+            doc = load_title(os.path.join(directory, name))
+            out.append((doc, issues_from_title(doc)))
     return out

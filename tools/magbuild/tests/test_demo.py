@@ -17,8 +17,8 @@ class DemoCatalogue(unittest.TestCase):
 
     def test_two_titles_with_two_issues_each(self):
         self.assertGreaterEqual(len(self.titles), 2)
-        for spec, issues in self.titles:
-            self.assertGreaterEqual(len(issues), 2, spec["title"])
+        for doc, issues in self.titles:
+            self.assertGreaterEqual(len(issues), 2, doc["title"])
 
     def test_every_issue_has_what_a_reader_shows(self):
         for _, issues in self.titles:

@@ -35,6 +35,12 @@ class CompactLayout(unittest.TestCase):
         self.assertEqual(records[0].data, CATALOGUE)
         self.assertEqual(records[1].data, CONTENT)
 
+    def test_second_magic_keeps_the_layout(self):
+        issue = tiny_issue()
+        issue.magic = b"jmag"
+        data = build_file(issue)
+        self.assertEqual(data, b"jmag" + GOLDEN[4:])
+
     def test_partial_file_reads_not_downloaded(self):
         data = build_file(tiny_issue(), present=[1])
         self.assertEqual(data[56 + 9:56 + 18], h("FFFFFFFF 0B000000 02"))
