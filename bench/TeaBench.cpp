@@ -62,25 +62,16 @@ struct Padded {
     int32_t length = 0;
 };
 
-void BM_BlockReference(benchmark::State& state) {
+template <void (*Blocks)(std::vector<uint32_t>&)> void BM_Block(benchmark::State& state) {
     std::vector<uint32_t> words(kBytes / 4, 7);
     for (auto _ : state) {
-        ReferenceBlocks(words);
+        Blocks(words);
         benchmark::DoNotOptimize(words.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
-BENCHMARK(BM_BlockReference);
-
-void BM_BlockKJTea(benchmark::State& state) {
-    std::vector<uint32_t> words(kBytes / 4, 7);
-    for (auto _ : state) {
-        KJTeaBlocks(words);
-        benchmark::DoNotOptimize(words.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
-}
-BENCHMARK(BM_BlockKJTea);
+BENCHMARK_TEMPLATE(BM_Block, ReferenceBlocks)->Name("BM_BlockReference");
+BENCHMARK_TEMPLATE(BM_Block, KJTeaBlocks)->Name("BM_BlockKJTea");
 
 void BM_PaddedEncipher(benchmark::State& state) {
     Padded padded;
