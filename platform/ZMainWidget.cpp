@@ -7,7 +7,7 @@
 ZMainWidget::ZMainWidget(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : QWidget(parent, flags) {
     setObjectName(QString::fromUtf8(name == nullptr ? "" : name));
-    resize(ZGlobal::getScreenR().size());
+    setFixedSize(ZGlobal::getScreenR().size()); // the phone screen never changes size
 }
 
 QScrollArea* ZMainWidget::getContentWidget() {

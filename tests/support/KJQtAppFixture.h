@@ -1,6 +1,6 @@
 // A fresh device root and a platform application object for tests that need Qt widgets, timers
-// or socket notifiers (run with QT_QPA_PLATFORM=offscreen). Widgets made by a test must die
-// before TearDown.
+// or socket notifiers; headless (offscreen) unless QT_QPA_PLATFORM names another platform.
+// Widgets made by a test must die before TearDown.
 #pragma once
 
 #include "platform/ZApplication.h"
