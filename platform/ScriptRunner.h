@@ -1,0 +1,57 @@
+// Drives the application from an input script, one step a line, as real Qt key and mouse events:
+//   wait MS | key up|down|left|right|select | tap X Y | drag X1 Y1 X2 Y2 | softkey N |
+//   dialog choose N | dialog cancel | dump FILE | quit
+// Points are in main-window coordinates; while a modal dialog is open, keys and the pen go to it.
+// Blank and '#' lines are skipped; an unknown or unworkable step is reported on stderr and skipped.
+// Its timer is its own (not the window's), so the script goes on inside a modal dialog's event
+// loop: the next step is armed before a step runs. Owned by its parent (the application); GUI
+// thread only.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class ScriptRunner : public QObject {
+    Q_OBJECT
+public:
+    using WindowFn = std::function<QWidget*()>;
+
+    // mainWindow gives the window the script works (it may change while the script runs).
+    explicit ScriptRunner(WindowFn mainWindow, QObject* parent = nullptr);
+
+    // Reads the steps of a file; false (reported) when it cannot be read.
+    bool load(const QString& path);
+    void setSteps(const QString& text);
+    // Runs the steps from the first once an event loop runs.
+    void start();
+    bool isFinished() const { return m_next >= m_lines.size(); }
+
+signals:
+    void finished();
+
+private:
+    void runNext();
+    void run(const QStringList& words);
+    void report(const QString& problem) const;
+
+    void key(const QString& name);
+    void pen(const QList<QPoint>& path);
+    void softKey(int place);
+    void dialog(const QStringList& words);
+    void dump(const QString& file);
+    void quit();
+
+    QWidget* inputWindow() const;
+    void click(QWidget* widget);
+
+    WindowFn m_mainWindow;
+    QTimer m_timer;
+    QStringList m_lines;
+    int m_next = 0;
+    int m_current = 0; // line number of the running step, for reports
+};
