@@ -2,10 +2,11 @@
 
 #include "core/KJProcessValues.h"
 #include "core/XT_HEAD.h"
-#include "net/KJNetClock.h"
+#include "core/KJClock.h"
+#include "core/KJFile.h"
+#include "core/KJGStatus.h"
 #include "net/KJNetConfig.h"
 #include "net/KJNetDef.h"
-#include "net/KJNetState.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -159,7 +160,7 @@ int KJCMNETComm::IsConnecting() const { return (m_socket >= 0 && m_connected == 
 
 int KJCMNETComm::IsWaiting() {
     if (m_sent > m_replies) {
-        if (KJNetClock::Get().GetTime() - m_lastActivity <= kGiveUpMs) {
+        if (KJFile::GetTime() - m_lastActivity <= kGiveUpMs) {
             return KJCMNETComm::IsConnect();
         }
         m_replies = m_sent;
@@ -201,7 +202,7 @@ void KJCMNETComm::DisConnect() {
 }
 
 void KJCMNETComm::Touch() {
-    uint32_t now = KJNetClock::Get().GetTime();
+    uint32_t now = KJFile::GetTime();
     m_lastActivity = now;
     m_lastExchange = now;
 }
@@ -342,9 +343,7 @@ void KJCMNETComm::NoResponses() {
 }
 
 void KJCMNETComm::FluxStatistic(uint32_t n) {
-    if (KJNetState* state = KJNetState::Get()) {
-        state->AddTraffic(n);
-    }
+    KJGStatus::GetInst()->GetTulveIni()->traffic += n;
 }
 
 uint32_t KJCMNETComm::DNS2IP(const char* host) {
@@ -383,6 +382,6 @@ uint32_t KJCMNETComm::ADDR2IP(const char* dotted) {
 }
 
 void KJCMNETComm::CreateRandomKey(char* out) {
-    snprintf(out, kKeySize - 1, "%lld%s", static_cast<long long>(KJNetClock::Get().CalendarSeconds()),
+    snprintf(out, kKeySize - 1, "%lld%s", static_cast<long long>(KJClock::Now()),
              KJNetConfig::KeySuffix());
 }

@@ -1,7 +1,7 @@
 #include "net/KJCMWAPComm.h"
 
 #include "core/KJProcessValues.h"
-#include "net/KJNetClock.h"
+#include "core/KJFile.h"
 #include "net/KJNetConfig.h"
 #include "net/KJNetDef.h"
 
@@ -55,7 +55,7 @@ int KJCMWAPComm::IsConnect() {
     if (m_connected == 0) {
         return 0;
     }
-    if (KJNetClock::Get().GetTime() - m_lastActivity > kIdleMs) {
+    if (KJFile::GetTime() - m_lastActivity > kIdleMs) {
         DisConnect();
         return 0;
     }

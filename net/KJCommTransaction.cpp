@@ -1,10 +1,11 @@
 #include "net/KJCommTransaction.h"
 
+#include "core/KJFile.h"
+#include "core/KJGStatus.h"
 #include "core/KJProcessValues.h"
+#include "core/KJUserInfo.h"
 #include "core/KJQueue.h"
-#include "net/KJNetClock.h"
 #include "net/KJNetDef.h"
-#include "net/KJNetState.h"
 
 #include <atomic>
 #include <cstdio>
@@ -67,9 +68,14 @@ void SleepMs(uint32_t ms) {
     }
 }
 
-uint8_t NetMode() {
-    KJNetState* state = KJNetState::Get();
-    return state != nullptr ? state->GetNetMode() : 0;
+uint8_t NetMode() { return KJGStatus::GetInst()->GetTulveIni()->netMode; }
+
+bool UpdateArchiveWaits() {
+    kjchar path[KJPath::kFullUnits];
+    KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, FOLDER_INSTALL, u"linuxupdate.tar.gz",
+                                               path, 0);
+    KJFile file;
+    return path[0] != 0 && file.open(path, KJFILE_READ) != 0;
 }
 
 std::atomic<KJNetHandlerFactory> g_factory{nullptr};
@@ -92,9 +98,8 @@ void KJCommTransaction::SetHandlerFactory(KJNetHandlerFactory factory) { g_facto
 
 KJCommTransaction::KJCommTransaction(KJNetHandlerFactory factory)
     : m_queue(std::make_unique<KJCommMsgQueue>()) {
-    KJNetState* state = KJNetState::Get();
-    if (state != nullptr && state->UpdateArchiveWaits() != 0) {
-        state->SetUpdatePending(1);
+    if (UpdateArchiveWaits()) {
+        KJGStatus::GetInst()->GetTulveIni()->updatePending = 1;
     }
     m_handlers = factory(this);
     if (!m_handlers.stream || !m_handlers.update || !m_handlers.common ||
@@ -227,9 +232,7 @@ void KJCommTransaction::Turn() {
 
 void KJCommTransaction::GoIdle() {
     if (m_busySinceIdle) {
-        if (KJNetState* state = KJNetState::Get()) {
-            state->WriteTulveIni();
-        }
+        KJGStatus::GetInst()->WriteTulveIni();
         m_handlers.protocol->ClearAllWaitMsg();
         m_busySinceIdle = false;
     }
@@ -282,13 +285,13 @@ void KJCommTransaction::TakeRequest() {
         break;
     }
     if (id != REQ_WAKE && id != PREQ_SET_HOT_PAGE) {
-        m_lastActivity = KJNetClock::Get().GetTime();
+        m_lastActivity = KJFile::GetTime();
     }
     CheckIfAnyNetworkData();
 }
 
 void KJCommTransaction::RunLoadMission() {
-    uint32_t now = KJNetClock::Get().GetTime();
+    uint32_t now = KJFile::GetTime();
     m_handlers.protocol->AnalyseWaitTimeOut();
     if (m_handlers.protocol->IsWaitingForResp() != 0) {
         return;
