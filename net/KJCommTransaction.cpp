@@ -109,7 +109,6 @@ KJCommTransaction::KJCommTransaction(KJNetHandlerFactory factory)
     }
     m_handlers.stream->PutCommonLogicHandlerPointer(m_handlers.common.get());
     m_handlers.protocol->SetThreadTranslatePointer(this);
-    m_stopped.CreateSemaphore(1);
     if (m_thread.Start(&KJCommTransaction::TransactionThreadFunc, this) == 0) {
         exit(1);
     }
@@ -118,8 +117,8 @@ KJCommTransaction::KJCommTransaction(KJNetHandlerFactory factory)
 KJCommTransaction::~KJCommTransaction() {
     m_stop.store(true);
     m_queue->Wake();
-    m_stopped.Wait();
-    m_stopped.Close();
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    m_stopCond.wait(lock, [this] { return m_stopped; });
 }
 
 uint32_t KJCommTransaction::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
@@ -207,7 +206,9 @@ void KJCommTransaction::Run() {
         }
         Turn();
     }
-    m_stopped.Free();
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    m_stopped = true;
+    m_stopCond.notify_all();
 }
 
 void KJCommTransaction::Turn() {

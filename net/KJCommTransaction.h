@@ -6,7 +6,6 @@
 // (GetInst); tests make their own, and deleting one stops its worker.
 #pragma once
 
-#include "core/KJSemaphore.h"
 #include "core/KJThread.h"
 #include "core/KJTypes.h"
 #include "net/IThreadTranslate.h"
@@ -14,8 +13,10 @@
 #include "net/KJNetHandlers.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 constexpr uint32_t LINKSTATE_DOWN = 0;
 constexpr uint32_t LINKSTATE_UP = 2;
@@ -73,6 +74,9 @@ private:
     bool m_busySinceIdle = true;
 
     std::atomic<bool> m_stop{false};
-    KJSemaphore m_stopped;
+    // The worker's last act is to set m_stopped under the lock; after that it touches nothing.
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopCond;
+    bool m_stopped = false;
     KJThread m_thread;
 };
