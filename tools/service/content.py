@@ -1,0 +1,88 @@
+"""The service's content store: accounts and settings loaded from a folder.
+
+Layout of a content folder (every file optional):
+  accounts.json   {"next_user_id": N, "accounts": [{"user_id", "password", "nickname",
+                   "mobile", "client_id", "mode"}]}
+  service.json    answers of the connection server (see SETTINGS)
+  feeds/          feed documents, routed by feeds/routes.json {"request text": "file"}
+Further folders (lists, covers, magazine files) are read through path() by the roles
+that serve them. Registered accounts live in memory only: a run never changes the folder.
+"""
+
+import json
+import os
+
+SETTINGS = {
+    "business_server": None,   # dotted address in the login answer; None: the service's own
+    "update_flag": 0,          # 0/1: no update offered, 2: update block with the fields below
+    "newest_version": 0,
+    "update_server": None,     # dotted address; None: the service's own
+    "update_text": "",
+    "account_mode": 0,         # 2: an account that is never charged
+    "nickname": "Reader %d",   # nickname given to a registered account
+}
+
+FIRST_USER_ID = 10001
+
+
+class Account:
+    __slots__ = ("user_id", "password", "nickname", "mobile", "client_id", "mode")
+
+    def __init__(self, user_id, password, nickname="", mobile="", client_id="", mode=0):
+        self.user_id = user_id
+        self.password = password
+        self.nickname = nickname
+        self.mobile = mobile
+        self.client_id = client_id
+        self.mode = mode
+
+
+class ContentStore:
+    def __init__(self, folder):
+        self.folder = os.path.realpath(folder)
+        if not os.path.isdir(self.folder):
+            raise ValueError("content folder %s does not exist" % folder)
+        self.settings = dict(SETTINGS)
+        self.settings.update(self._json("service.json", {}))
+        accounts = self._json("accounts.json", {})
+        self.accounts = {}
+        for item in accounts.get("accounts", []):
+            account = Account(int(item["user_id"]), str(item["password"]),
+                              str(item.get("nickname", "")), str(item.get("mobile", "")),
+                              str(item.get("client_id", "")), int(item.get("mode", 0)))
+            self.accounts[account.user_id] = account
+        highest = max(self.accounts, default=FIRST_USER_ID - 1)
+        self.next_user_id = max(int(accounts.get("next_user_id", FIRST_USER_ID)), highest + 1)
+
+    def _json(self, name, default):
+        path = self.path(name)
+        if path is None or not os.path.isfile(path):
+            return default
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+
+    def path(self, *parts):
+        """A path inside the folder, or None when the parts would leave it."""
+        path = os.path.realpath(os.path.join(self.folder, *parts))
+        if path != self.folder and not path.startswith(self.folder + os.sep):
+            return None
+        return path
+
+    def read(self, *parts):
+        """The bytes of a file inside the folder, or None."""
+        path = self.path(*parts)
+        if path is None or not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def register(self, password, client_id):
+        user_id = self.next_user_id
+        self.next_user_id += 1
+        account = Account(user_id, password, self.settings["nickname"] % user_id, "", client_id,
+                          int(self.settings["account_mode"]))
+        self.accounts[user_id] = account
+        return account
+
+    def accounts_of(self, client_id):
+        return [a for a in self.accounts.values() if a.client_id == client_id]

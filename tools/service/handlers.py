@@ -1,0 +1,18 @@
+"""The table of command handlers and the state they share.
+
+A handler is a pair (decode, answer): decode(Reader) gives the request's fields (which
+the log records), answer(Context, Request) gives the plain reply body, or None for no reply.
+Each server role adds its handlers to HANDLERS."""
+
+from . import account
+
+HANDLERS = {}
+HANDLERS.update(account.HANDLERS)
+
+
+class Context:
+    def __init__(self, address, store):
+        self.address = address
+        self.store = store
+        self.sessions = {}      # user id -> session key of the last login
+        self.login_values = {}  # user id -> login value of the register answer
