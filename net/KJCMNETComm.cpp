@@ -274,6 +274,17 @@ uint32_t KJCMNETComm::Collect(uint8_t* buf) {
     return total;
 }
 
+uint32_t KJCMNETComm::Gather(uint8_t* buf) {
+    if (m_socket < 0 || m_connected == 0 || buf == nullptr) {
+        return 0;
+    }
+    uint32_t total = Collect(buf);
+    if (total != 0) {
+        printf("*****here in KJCMNETComm::recv nAllRecvLen=%d  .\r\n", static_cast<int32_t>(total));
+    }
+    return total;
+}
+
 void KJCMNETComm::Keep(const uint8_t* data, uint32_t n, uint32_t need) {
     if (n > m_remainderCapacity) {
         free(m_remainder);
@@ -303,14 +314,10 @@ uint32_t KJCMNETComm::TcpNeed(const uint8_t* data, uint32_t n) {
 }
 
 int KJCMNETComm::Recv(uint8_t* buf, uint32_t& len) {
-    if (m_socket < 0 || m_connected == 0 || buf == nullptr) {
-        return 0;
-    }
-    uint32_t total = Collect(buf);
+    uint32_t total = Gather(buf);
     if (total == 0) {
         return 0;
     }
-    printf("*****here in KJCMNETComm::recv nAllRecvLen=%d  .\r\n", static_cast<int32_t>(total));
     if (buf[0] != XT_START_REPLY ||
         (total >= kHeadSize && Le32(buf + kBodyLengthOffset) >= kBodyLimit)) {
         printf("NET KJCMNETComm::Recv  pxtHead wrong(?)\r");

@@ -53,6 +53,8 @@ protected:
     // Clears buf, puts a kept remainder at its start and appends what the socket has, as far as
     // the buffer has room. Returns the byte count.
     uint32_t Collect(uint8_t* buf);
+    // Collect on a connected transport, with the console line; 0 when nothing came.
+    uint32_t Gather(uint8_t* buf);
     // Keeps n bytes for the next poll; need is the length the remainder must reach to be whole.
     void Keep(const uint8_t* data, uint32_t n, uint32_t need);
     void Touch();

@@ -107,14 +107,10 @@ uint32_t KJCMWAPComm::HttpNeed(const uint8_t* data, uint32_t n) {
 }
 
 int KJCMWAPComm::Recv(uint8_t* buf, uint32_t& len) {
-    if (m_socket < 0 || m_connected == 0 || buf == nullptr) {
-        return 0;
-    }
-    uint32_t total = Collect(buf);
+    uint32_t total = Gather(buf);
     if (total == 0) {
         return 0;
     }
-    printf("*****here in KJCMNETComm::recv nAllRecvLen=%d  .\r\n", static_cast<int32_t>(total));
     bool complete = false;
     const uint8_t* body = GetHttpHead(buf, total, &complete);
     if (!complete && total < kRecvBufferSize) {
