@@ -1,7 +1,7 @@
 #include "core/KJUserInfo.h"
 #include "core/KJPath.h"
 #include "core/KJTea.h"
-#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJTestText.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 uint32_t U32At(const std::string& bytes, size_t at) {
     uint32_t v = 0;
     memcpy(&v, bytes.data() + at, 4);
@@ -29,14 +24,8 @@ uint32_t U32At(const std::string& bytes, size_t at) {
 const std::string kPhone = "/ezxlocal/download/mystuff/Korvalen";
 } // namespace
 
-class KJUserInfoTest : public KJDeviceRootFixture {
+class KJUserInfoTest : public KJProgramDirFixture {
 protected:
-    void SetUp() override {
-        KJDeviceRootFixture::SetUp();
-        m_module = Root() + "/prog";
-        fs::create_directories(m_module);
-        KJPath::SetMudulePath(m_module.c_str());
-    }
     std::string LoginFile() const { return Root() + kPhone + "/login/login.dat"; }
     std::string PrivateFile(const std::string& user) const {
         return Root() + kPhone + "/" + user + "/system/privateini.dat";
@@ -48,7 +37,7 @@ protected:
         info->SetUserNick(nick.c_str());
         EXPECT_EQ(info->SetPassWord(password), 1);
         EXPECT_EQ(info->WriteBaseUserInfo(), 1);
-        return Slurp(LoginFile());
+        return KJReadFile(LoginFile());
     }
     static _zBaseUserInof Parse(const std::string& bytes, int expect = 1) {
         _zBaseUserInof r{};
@@ -57,8 +46,6 @@ protected:
                   expect);
         return r;
     }
-
-    std::string m_module;
 };
 
 TEST_F(KJUserInfoTest, RecordRoundTripsWithTheFileEnciphered) {
@@ -168,8 +155,8 @@ TEST_F(KJUserInfoTest, NoFileAnywhereGivesNoUser) {
 
 TEST_F(KJUserInfoTest, RecordOnlyInTheProgramDirectoryIsFound) {
     std::string file = StoredRecord(321, u"far", "pw321");
-    fs::create_directories(m_module + "/login");
-    fs::rename(LoginFile(), m_module + "/login/login.dat");
+    fs::create_directories(ModuleDir() + "/login");
+    fs::rename(LoginFile(), ModuleDir() + "/login/login.dat");
     KJUserInfo* info = KJUserInfo::GetInst();
     info->SetUserID(0);
     _zBaseUserInof r{};
@@ -195,7 +182,7 @@ TEST_F(KJUserInfoTest, PrivateSettingsDefaultsAndSave) {
     strcpy(p->mobile, "13800000000");
     p->continueMagId = 0xA1B2C3D4;
     ASSERT_EQ(info->WritePrivateIni(), 1);
-    std::string file = Slurp(PrivateFile("42"));
+    std::string file = KJReadFile(PrivateFile("42"));
     ASSERT_EQ(file.size(), 32u);
     EXPECT_EQ(file[1], 2);
     EXPECT_EQ(file.substr(3, 11), "13800000000");
@@ -222,8 +209,8 @@ TEST_F(KJUserInfoTest, PrivateSettingsFollowTheUser) {
     EXPECT_EQ(p->fontStep, 2);
     p->readMode = READMODE_CONTINUOUS;
     ASSERT_EQ(info->WritePrivateIni(), 1);
-    EXPECT_EQ(Slurp(PrivateFile("1")), one);
-    EXPECT_EQ(Slurp(PrivateFile("2"))[0], READMODE_CONTINUOUS);
+    EXPECT_EQ(KJReadFile(PrivateFile("1")), one);
+    EXPECT_EQ(KJReadFile(PrivateFile("2"))[0], READMODE_CONTINUOUS);
 
     _zBaseUserInof record{};
     record.userId = 3;
