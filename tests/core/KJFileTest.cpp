@@ -131,8 +131,10 @@ TEST_F(KJFileTest, ClosedOrNeverOpenedFilesDoNothing) {
 TEST_F(KJFileTest, OverlongPathDoesNotOpen) {
     std::u16string longPath = Path(std::string(KJFile::kPathUnits, 'a'));
     KJFile f;
+    EXPECT_EQ(f.open(Path("x").c_str(), KJFILE_WRITE_NEW), 1);
     EXPECT_EQ(f.open(longPath.c_str(), KJFILE_WRITE_NEW), 0);
     EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(KJU8(f.GetFileName()), "");
     std::u16string fits = Path("x");
     EXPECT_EQ(f.open(fits.c_str(), KJFILE_WRITE_NEW), 1);
     EXPECT_EQ(KJU8(f.GetFileName()), HostPath("x"));
