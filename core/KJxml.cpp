@@ -1,14 +1,12 @@
 #include "core/KJxml.h"
 
+#include "core/KJFile.h"
 #include "core/KJXmlLimits.h"
 #include "core/kjstr.h"
-#include "platform/DeviceRoot.h"
 
 #include <ixml.h>
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -60,26 +58,24 @@ kjchar DecodeOne(const uint8_t* s, uint32_t avail, uint32_t* used) {
 // the size limit (a byte-order mark aside).
 std::vector<char> ReadDocument(const kjchar* path) {
     std::vector<char> text;
-    if (path == nullptr) {
+    KJFile file;
+    if (file.open(path, KJFILE_READ) == 0) {
         return text;
     }
-    std::string narrow;
-    for (const kjchar* p = path; *p != 0; ++p) {
-        narrow.push_back(static_cast<char>(*p & 0xFF));
-    }
-    FILE* f = fopen(DeviceRoot::Map(narrow).c_str(), "rb");
-    if (f == nullptr) {
+    uint32_t length = file.GetLength();
+    if (length == 0 || length > KJXmlLimits::kMaxBytes + 3) {
         return text;
     }
-    long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
-    if (length > 0 && length <= static_cast<long>(KJXmlLimits::kMaxBytes + 3) &&
-        fseek(f, 0, SEEK_SET) == 0) {
-        text.assign(static_cast<size_t>(length) + 1, 0);
-        if (fread(text.data(), 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
+    text.assign(length + 1, 0);
+    uint32_t got = 0;
+    while (got < length) {
+        int32_t n = file.read(text.data() + got, length - got);
+        if (n <= 0) {
             text.clear();
+            return text;
         }
+        got += static_cast<uint32_t>(n);
     }
-    fclose(f);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "core/KJXmlLimits.h"
 #include "core/KJxml.h"
 #include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,8 @@ TEST_F(KJXmlLimitsFileTest, HostileFilesGiveAnEmptyDocument) {
     WriteDeviceFile("/mmc/mmca1/rss/wide.xml", Siblings(200000));
     WriteDeviceFile("/mmc/mmca1/rss/big.xml",
                     "<group>" + Repeat("<item><title>Headline</title></item>", 60000) + "</group>");
-    for (const char16_t* path :
-         {u"/mmc/mmca1/rss/deep.xml", u"/mmc/mmca1/rss/wide.xml", u"/mmc/mmca1/rss/big.xml"}) {
-        KJxml xml(path, XMLKIND_CHANNEL);
+    for (const char* name : {"deep.xml", "wide.xml", "big.xml"}) {
+        KJxml xml(KJU16(Root() + "/mmc/mmca1/rss/" + name).c_str(), XMLKIND_CHANNEL);
         EXPECT_EQ(xml.GetRoot()->GetChildsAmount(), 0u);
         EXPECT_EQ(xml.GetNetGroupsCnt(), 0);
         EXPECT_EQ(xml.GetNetChannel(0), 0);

@@ -1,5 +1,6 @@
 #include "core/KJxml.h"
 #include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,10 @@ void ExpectEmpty(KJxml& xml) {
     EXPECT_EQ(xml.GetRoot()->GetChildsAmount(), 0u);
 }
 
-class KJxmlFileTest : public KJDeviceRootFixture {};
+class KJxmlFileTest : public KJDeviceRootFixture {
+protected:
+    std::u16string Path(const std::string& devicePath) const { return KJU16(Root() + devicePath); }
+};
 
 } // namespace
 
@@ -93,14 +97,18 @@ TEST_F(KJxmlFileTest, ByteOrderMarkGivesTheSameTree) {
     ASSERT_FALSE(feed.empty());
     WriteDeviceFile("/mmc/mmca1/rss/plain.xml", feed);
     WriteDeviceFile("/mmc/mmca1/rss/marked.xml", "\xEF\xBB\xBF" + feed);
-    KJxml plain(u"/mmc/mmca1/rss/plain.xml", XMLKIND_CHANNEL);
-    KJxml marked(u"/mmc/mmca1/rss/marked.xml", XMLKIND_CHANNEL);
+    KJxml plain(Path("/mmc/mmca1/rss/plain.xml").c_str(), XMLKIND_CHANNEL);
+    KJxml marked(Path("/mmc/mmca1/rss/marked.xml").c_str(), XMLKIND_CHANNEL);
     EXPECT_GT(plain.GetRoot()->GetChildsAmount(), 0u);
     EXPECT_EQ(Flat(plain), Flat(marked));
     EXPECT_EQ(marked.GetNetChannel(0), 3);
     EXPECT_EQ(Str(marked.GetNetChannelTitle(0, 0)), u"Harbour bridge reopens after repairs");
     KJxml buffer(("\xEF\xBB\xBF" + feed).c_str(), XMLKIND_CHANNEL);
     EXPECT_EQ(Flat(plain), Flat(buffer));
+    const std::string wideName = "/mmc/mmca1/rss/\xE6\x96\xB0\xE9\x97\xBB.xml";
+    WriteDeviceFile(wideName, "\xEF\xBB\xBF" + feed);
+    KJxml named(Path(wideName).c_str(), XMLKIND_CHANNEL);
+    EXPECT_EQ(Flat(plain), Flat(named));
 }
 
 TEST_F(KJxmlFileTest, MissingEmptyOrMalformedFileGivesAnEmptyDocument) {
@@ -108,12 +116,10 @@ TEST_F(KJxmlFileTest, MissingEmptyOrMalformedFileGivesAnEmptyDocument) {
     WriteDeviceFile("/mmc/mmca1/rss/bad.xml", "<groups><group><name>World</group></groups>");
     WriteDeviceFile("/mmc/mmca1/rss/mark.xml", "\xEF\xBB\xBF");
     WriteDeviceFile("/mmc/mmca1/rss/cut.xml", ReadData("kjcn.xml").substr(0, 200));
-    const char16_t* paths[] = {u"/mmc/mmca1/rss/none.xml", u"/mmc/mmca1/rss/empty.xml",
-                               u"/mmc/mmca1/rss/bad.xml", u"/mmc/mmca1/rss/mark.xml",
-                               u"/mmc/mmca1/rss/cut.xml", u"/mmc/mmca1/rss"};
-    for (const char16_t* path : paths) {
+    for (const char* name : {"none.xml", "empty.xml", "bad.xml", "mark.xml", "cut.xml", ""}) {
+        std::u16string path = Path(std::string("/mmc/mmca1/rss/") + name);
         for (uint8_t kind : {XMLKIND_GROUPS, XMLKIND_CHANNEL, XMLKIND_NEWS}) {
-            KJxml xml(path, kind);
+            KJxml xml(path.c_str(), kind);
             ExpectEmpty(xml);
         }
     }
