@@ -25,7 +25,7 @@ public:
                 ++m_p;
                 continue;
             }
-            if (inText && !AddNode()) {
+            if (inText && !AddText()) {
                 return 0;
             }
             inText = false;
@@ -33,11 +33,13 @@ public:
                 return 0;
             }
         }
-        return inText ? AddNode() : 1;
+        return inText ? AddText() : 1;
     }
 
 private:
     int AddNode() { return ++m_nodes <= KJXmlLimits::kMaxNodes ? 1 : 0; }
+    // Text belongs inside the root element; the parser leaks what it finds outside.
+    int AddText() { return m_depth > 0 ? AddNode() : 0; }
 
     // Moves past the terminator, which must follow; 0 when it never comes.
     int SkipPast(const char* terminator) {
@@ -72,7 +74,7 @@ private:
         }
         if (StartsWith(m_p, m_end, "<![CDATA[")) {
             m_p += 9;
-            return SkipPast("]]>") && AddNode();
+            return SkipPast("]]>") && AddText();
         }
         if (StartsWith(m_p, m_end, "<?")) {
             m_p += 2;

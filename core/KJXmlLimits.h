@@ -17,8 +17,9 @@ public:
     // Attributes of one element (the parser checks each new one against all before it).
     static constexpr uint32_t kMaxAttributes = 256;
 
-    // 1 when the text (size bytes, or up to a zero byte before that) keeps within the limits and
-    // its markup is closed; 0 otherwise. Markup the parser could read other than this scan does
-    // (a '<' inside a tag, a declaration or a processing instruction) is refused as well.
+    // 1 when the text (size bytes, or up to a zero byte before that) keeps within the limits, its
+    // markup is closed and no text stands outside the root element; 0 otherwise. Markup the parser
+    // could read other than this scan does (a '<' inside a tag, a declaration or a processing
+    // instruction) is refused as well.
     static int Check(const char* text, size_t size);
 };

@@ -149,10 +149,12 @@ void KJxml::Parse(const char* text, uint8_t kind) {
         return;
     }
     IXML_Document* doc = nullptr;
-    if (ixmlParseBufferEx(text, &doc) != IXML_SUCCESS || doc == nullptr) {
+    int result = ixmlParseBufferEx(text, &doc);
+    std::unique_ptr<_IXML_Document, DocumentFree> parsed(doc);
+    if (result != IXML_SUCCESS || doc == nullptr) {
         return;
     }
-    m_document.reset(doc);
+    m_document = std::move(parsed);
     CopyTree(doc);
     if (kind == XMLKIND_GROUPS) {
         IndexGroups();

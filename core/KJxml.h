@@ -7,7 +7,6 @@
 #include "core/KJNode.h"
 #include "core/KJTypes.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>

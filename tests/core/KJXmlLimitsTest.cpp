@@ -51,6 +51,10 @@ TEST(KJXmlLimits, MarkupIsScannedTheWayTheParserReadsIt) {
         {"<!DOCTYPE a \"<b>\"><a/>", 0},
         {"<?pi <b> ?><a/>", 0},
         {"<a><?pi open", 0},
+        {"<a>x</a>E", 0},
+        {"E<a>x</a>", 0},
+        {"<![CDATA[x]]><a/>", 0},
+        {"\n<a>x</a>\r\n", 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Check(c.text), c.ok) << c.text;

@@ -170,30 +170,43 @@ TEST(KJxml, GroupsDocument) {
     EXPECT_EQ(otherTop.GetNetGroupsCnt(), 0);
 }
 
-TEST(KJxml, ChannelDocumentWithChannelEntries) {
-    KJxml xml(ReadData("channel.xml").c_str(), XMLKIND_CHANNEL);
-    ASSERT_EQ(xml.GetNetGroupsCnt(), 1);
-    EXPECT_EQ(Str(xml.GetNetGroupsTitle(0)), u"World News");
-    ASSERT_EQ(xml.GetNetChannel(0), 3);
-    EXPECT_EQ(Str(xml.GetNetChannelTitle(0, 0)), u"Top stories");
-    EXPECT_EQ(Str(xml.GetNetChannelUrl(0, 0)), u"http://feeds.example.com/world/top.xml");
-    EXPECT_EQ(Str(xml.GetNetChannelTime(0, 0)), u"2024-03-05 08:00");
-    EXPECT_EQ(Str(xml.GetNetChannelTitle(0, 1)), u"Business");
-    EXPECT_EQ(Str(xml.GetNetChannelUrl(0, 1)), u"http://feeds.example.com/world/business.xml");
-    EXPECT_EQ(Str(xml.GetNetChannelTime(0, 1)), u"2024-03-05 07:30");
-    EXPECT_EQ(xml.GetNetChannelTime(0, 2), nullptr);
-}
-
-TEST(KJxml, ChannelDocumentWithItemEntries) {
-    KJxml xml(ReadData("newslist.xml").c_str(), XMLKIND_CHANNEL);
-    ASSERT_EQ(xml.GetNetGroupsCnt(), 1);
-    EXPECT_EQ(Str(xml.GetNetGroupsTitle(0)), u"Top stories");
-    ASSERT_EQ(xml.GetNetChannel(0), 3);
-    EXPECT_EQ(Str(xml.GetNetChannelTitle(0, 1)), u"Caf\u00e9 owners welcome the new market rules");
-    EXPECT_EQ(Str(xml.GetNetChannelTime(0, 1)), u"2024-03-05 07:40");
-    EXPECT_EQ(Str(xml.GetNetChannelTitle(0, 2)), u"Storm warning for the north & east coasts");
-    EXPECT_EQ(Str(xml.GetNetChannelUrl(0, 2)), u"http://feeds.example.com/world/top/1003.xml");
-    EXPECT_EQ(Str(xml.GetNetChannelTime(0, 2)), u"2024-03-05 06:10");
+TEST(KJxml, ChannelDocuments) {
+    struct Entry {
+        uint16_t index;
+        const char16_t* title;
+        const char16_t* url;
+        const char16_t* time;
+    };
+    struct Feed {
+        const char* file;
+        const char16_t* title;
+        std::vector<Entry> entries;
+    };
+    // A "group" top element with "channel" entries, and a "channel" one with "item" entries.
+    const Feed feeds[] = {
+        {"channel.xml",
+         u"World News",
+         {{0, u"Top stories", u"http://feeds.example.com/world/top.xml", u"2024-03-05 08:00"},
+          {1, u"Business", u"http://feeds.example.com/world/business.xml", u"2024-03-05 07:30"},
+          {2, u"Science", u"http://feeds.example.com/world/science.xml", u"(null)"}}},
+        {"newslist.xml",
+         u"Top stories",
+         {{1, u"Caf\u00e9 owners welcome the new market rules",
+           u"http://feeds.example.com/world/top/1002.xml", u"2024-03-05 07:40"},
+          {2, u"Storm warning for the north & east coasts",
+           u"http://feeds.example.com/world/top/1003.xml", u"2024-03-05 06:10"}}},
+    };
+    for (const Feed& feed : feeds) {
+        KJxml xml(ReadData(feed.file).c_str(), XMLKIND_CHANNEL);
+        ASSERT_EQ(xml.GetNetGroupsCnt(), 1) << feed.file;
+        EXPECT_EQ(Str(xml.GetNetGroupsTitle(0)), feed.title);
+        ASSERT_EQ(xml.GetNetChannel(0), 3);
+        for (const Entry& e : feed.entries) {
+            EXPECT_EQ(Str(xml.GetNetChannelTitle(0, e.index)), e.title);
+            EXPECT_EQ(Str(xml.GetNetChannelUrl(0, e.index)), e.url);
+            EXPECT_EQ(Str(xml.GetNetChannelTime(0, e.index)), e.time);
+        }
+    }
 }
 
 TEST(KJxml, ChannelDocumentEdges) {
