@@ -22,6 +22,8 @@ public:
     void RemoveAt(int32_t index);
     int32_t Length() const;
     void* Value(int32_t index) const;
+    // The first node, for walking the list in order without indexing it.
+    const Node* First() const { return m_head; }
     void Set(int32_t index, void* value);
 
 private:
