@@ -111,26 +111,26 @@ int KJScreenImage::draw(KJImage* img, int32_t x, int32_t y, const _zTRECT* src) 
         return 0;
     }
     const _zTRECT dst{x, y, img->width(), img->height()};
-    return draw(img, &dst, src);
+    return KJScreenImage::draw(img, &dst, src);
 }
 
 int KJScreenImage::MaskDraw(KJImage* img, KJImage* /*mask*/, const _zTRECT* dst,
                             const _zTRECT* src) {
-    return draw(img, dst, src);
+    return KJScreenImage::draw(img, dst, src);
 }
 
 int KJScreenImage::MaskDraw(KJImage* img, KJImage* /*mask*/, int32_t x, int32_t y) {
-    return draw(img, x, y, nullptr);
+    return KJScreenImage::draw(img, x, y, nullptr);
 }
 
 int KJScreenImage::TransparentDraw(KJImage* img, int32_t x, int32_t y, const _zTRECT* src,
                                    _zTCOLOR /*key*/) {
-    return draw(img, x, y, src);
+    return KJScreenImage::draw(img, x, y, src);
 }
 
 int KJScreenImage::TransparentDraw(KJImage* img, const _zTRECT* dst, const _zTRECT* src,
                                    _zTCOLOR /*key*/) {
-    return draw(img, dst, src);
+    return KJScreenImage::draw(img, dst, src);
 }
 
 int KJScreenImage::draw(const KJResImage* img, int32_t x, int32_t y, const _zTRECT* clip) {
@@ -194,7 +194,7 @@ int KJScreenImage::TextOut(int32_t x, int32_t y, const kjchar* text, const _zTFO
     if (text == nullptr) {
         return 0;
     }
-    return TextOut(x, y, text, 0, static_cast<int32_t>(kjstrlen(text)), font);
+    return KJScreenImage::TextOut(x, y, text, 0, static_cast<int32_t>(kjstrlen(text)), font);
 }
 
 int KJScreenImage::GetTextSize(kjchar ch, const _zTFONT* font, _zTPOINT& size) {
@@ -273,7 +273,7 @@ int KJScreenImage::RoundRect(const _zTRECT* r, const _zTSIZE* corner, _zTCOLOR c
 }
 
 int KJScreenImage::FillRoundRect(const _zTRECT* r, const _zTSIZE* /*corner*/, _zTCOLOR c) {
-    return FillRect(r, c);
+    return KJScreenImage::FillRect(r, c);
 }
 
 void KJScreenImage::FlushOffImage() { FlushOffImage({0, 0, width(), height()}); }

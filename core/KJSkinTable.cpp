@@ -1,5 +1,7 @@
 #include "core/KJSkinTable.h"
 
+#include <algorithm>
+
 namespace {
 const char* const kSheetNames[SHEET_COUNT] = {
     "global.png", "global-mask.png", "MainUI.png",   "StdCtrUI.png",
@@ -202,4 +204,15 @@ const KJSkinSetInfo& KJSkinSetOf(KJSkinSet set) { return kSets[set < SKINSET_COU
 const KJSkinSprite* KJSkinSprites(size_t& count) {
     count = sizeof(kSprites) / sizeof(kSprites[0]);
     return kSprites;
+}
+
+_zTSIZE KJSkinSheetSize(KJSkinSheet sheet) {
+    _zTSIZE size{0, 0};
+    for (const KJSkinSprite& s : kSprites) {
+        if (s.sheet == sheet) {
+            size.w = std::max(size.w, s.rect.x + s.rect.w);
+            size.h = std::max(size.h, s.rect.y + s.rect.h);
+        }
+    }
+    return size;
 }

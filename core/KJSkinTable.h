@@ -44,3 +44,5 @@ bool KJSkinSheetIsMask(KJSkinSheet sheet);
 const KJSkinSetInfo& KJSkinSetOf(KJSkinSet set);
 // All sprites, grouped by sheet in loading order.
 const KJSkinSprite* KJSkinSprites(size_t& count);
+// The smallest size of a sheet that holds all its sprites.
+_zTSIZE KJSkinSheetSize(KJSkinSheet sheet);
