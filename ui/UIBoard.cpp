@@ -36,7 +36,7 @@ _zTRECT ClipFor(const UIBase* child, _zTRECT r) {
 UIBoard::UIBoard() : UIBoard(0, 0, 0, {0, 0, 0, 0}, 0) {}
 
 UIBoard::UIBoard(uint32_t id, uint32_t w, uint32_t h, _zTCOLOR background, uint8_t upFlag)
-    : UIBase(id), m_background(background), m_width(w), m_height(h), m_upFlag(upFlag) {
+    : UIBase(id), m_background(background), m_upFlag(upFlag) {
     m_children.reserve(kGrowth);
     AdjustArea({static_cast<int32_t>(w & 0xFFFF), static_cast<int32_t>(h & 0xFFFF)});
 }

@@ -95,7 +95,5 @@ private:
     int16_t m_modalIndex = -1;
     _zTCOLOR m_background{};
     KJScreenImage* m_image = nullptr;
-    uint32_t m_width = 0;
-    uint32_t m_height = 0;
     uint8_t m_upFlag = 0;
 };
