@@ -81,6 +81,7 @@ private:
     UIBase* Focused() const;
     _zTPOINT ChildOrigin(_zTPOINT origin) const;
     int16_t MoveFocus(int16_t step);
+    int16_t MoveFocusWithEvents(int16_t step);
     void SwapFocus(int16_t from, int16_t to);
     int KeyUp(_zTMSG msg);
     int ModalMSG(_zTMSG msg);
