@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace {
+constexpr size_t kMaxUnits = 2048;
+
 // Fixed metrics, no fonts: units below 0x100 are 5 wide except those the input makes 0 wide.
 class MeasuringSurface : public KJScreenImage {
 public:
@@ -70,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const _zTRECT rect{0, 0, data[1] % 120, font.size + data[2] % 60};
     const int32_t count = data[3] % 4 == 0 ? 0 : data[3] % 40;
     const kjchar zero = data[4] % 2 == 0 ? u'a' : kjchar(0xFFFF);
+    // Screen texts are short; longer inputs only make the paging loop slow.
     std::vector<kjchar> text;
-    for (size_t i = 6; i + 1 < size; i += 2) {
+    for (size_t i = 6; i + 1 < size && text.size() < kMaxUnits; i += 2) {
         text.push_back(static_cast<kjchar>(data[i] | (data[i + 1] << 8)));
     }
     text.push_back(0);
