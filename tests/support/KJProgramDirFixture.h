@@ -11,6 +11,7 @@ protected:
     void SetUp() override;
 
     const std::string& ModuleDir() const { return m_module; }
+    std::string IconDir() const { return m_module + "/icon"; }
     // Writes a file under the program directory (folders made as needed).
     void WriteModuleFile(const std::string& relative, const std::string& bytes) const;
 
