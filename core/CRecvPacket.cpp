@@ -16,23 +16,25 @@ uint64_t CRecvPacket::TakeLE(uint32_t bytes) {
     return value;
 }
 
+uint64_t CRecvPacket::TakeOrZero(uint32_t bytes) { return Left() >= bytes ? TakeLE(bytes) : 0; }
+
 CRecvPacket& CRecvPacket::operator>>(uint8_t& value) {
-    value = Left() >= 1 ? static_cast<uint8_t>(TakeLE(1)) : 0;
+    value = static_cast<uint8_t>(TakeOrZero(1));
     return *this;
 }
 
 CRecvPacket& CRecvPacket::operator>>(uint16_t& value) {
-    value = Left() >= 2 ? static_cast<uint16_t>(TakeLE(2)) : 0;
+    value = static_cast<uint16_t>(TakeOrZero(2));
     return *this;
 }
 
 CRecvPacket& CRecvPacket::operator>>(uint32_t& value) {
-    value = Left() >= 4 ? static_cast<uint32_t>(TakeLE(4)) : 0;
+    value = static_cast<uint32_t>(TakeOrZero(4));
     return *this;
 }
 
 CRecvPacket& CRecvPacket::operator>>(uint64_t& value) {
-    value = Left() >= 8 ? TakeLE(8) : 0;
+    value = TakeOrZero(8);
     return *this;
 }
 

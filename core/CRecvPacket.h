@@ -47,6 +47,8 @@ public:
 
 private:
     uint64_t TakeLE(uint32_t bytes);
+    // The value when all its bytes are left, else 0 without advancing.
+    uint64_t TakeOrZero(uint32_t bytes);
 
     const uint8_t* m_cursor;
     const uint8_t* m_base;

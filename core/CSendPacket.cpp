@@ -28,33 +28,17 @@ void CSendPacket::PutLE(uint64_t value, uint32_t bytes) {
     m_cursor += bytes;
 }
 
-CSendPacket& CSendPacket::operator<<(uint8_t value) {
-    if (Fits(1)) {
-        PutLE(value, 1);
+CSendPacket& CSendPacket::PutValue(uint64_t value, uint32_t bytes) {
+    if (Fits(bytes)) {
+        PutLE(value, bytes);
     }
     return *this;
 }
 
-CSendPacket& CSendPacket::operator<<(uint16_t value) {
-    if (Fits(2)) {
-        PutLE(value, 2);
-    }
-    return *this;
-}
-
-CSendPacket& CSendPacket::operator<<(uint32_t value) {
-    if (Fits(4)) {
-        PutLE(value, 4);
-    }
-    return *this;
-}
-
-CSendPacket& CSendPacket::operator<<(uint64_t value) {
-    if (Fits(8)) {
-        PutLE(value, 8);
-    }
-    return *this;
-}
+CSendPacket& CSendPacket::operator<<(uint8_t value) { return PutValue(value, 1); }
+CSendPacket& CSendPacket::operator<<(uint16_t value) { return PutValue(value, 2); }
+CSendPacket& CSendPacket::operator<<(uint32_t value) { return PutValue(value, 4); }
+CSendPacket& CSendPacket::operator<<(uint64_t value) { return PutValue(value, 8); }
 
 CSendPacket& CSendPacket::operator<<(KJGap gap) {
     if (Fits(gap.n)) {

@@ -37,6 +37,8 @@ private:
     bool Fits(uint64_t n) const { return n <= Room(); }
     void Put(const void* data, uint32_t n);
     void PutLE(uint64_t value, uint32_t bytes);
+    // Writes the value's low bytes when they all fit.
+    CSendPacket& PutValue(uint64_t value, uint32_t bytes);
 
     uint8_t* m_cursor;
     uint8_t* m_base;
