@@ -1,0 +1,19 @@
+// What the transaction object needs of the common logic handler besides its requests: the local
+// check before queuing (on the posting thread), the periodic loops and the deletion of an issue
+// (on the worker). Owned by the transaction object.
+#pragma once
+
+#include "core/KJTypes.h"
+#include "net/IHandler.h"
+
+#include <cstdint>
+
+class ICommonLogicHandler : public IHandler {
+public:
+    // 0 nothing to send, 1 send, 2 send while local data are already shown.
+    virtual uint32_t IsAvailMsg(const _zTMSG& msg) = 0;
+    virtual void LoopUpdate() = 0;
+    virtual void LoopLoadMag() = 0;
+    virtual void LoopActRec() = 0;
+    virtual uint32_t DeleteMag(uint32_t issueId, const kjchar* name) = 0;
+};

@@ -1,0 +1,82 @@
+// The network side's entry point and its worker. Requests wait in a priority ring and the worker
+// thread takes one per turn, routes it to a logic handler or the protocol and polls the server
+// links between requests; the clock's periodic network work is also carried out by the worker,
+// so no other thread ever reaches the protocol, its wait lists or the transports. PostMsg and
+// GetLoadMission run on the caller's thread. The reader's instance is a process-long singleton
+// (GetInst); tests make their own, and deleting one stops its worker.
+#pragma once
+
+#include "core/KJThread.h"
+#include "core/KJTypes.h"
+#include "net/IThreadTranslate.h"
+#include "net/KJCommMsgQueue.h"
+#include "net/KJNetHandlers.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+constexpr uint32_t LINKSTATE_DOWN = 0;
+constexpr uint32_t LINKSTATE_UP = 2;
+
+// The clock's periodic work, handed to the worker; never counts as network activity.
+constexpr uint32_t REQ_LOAD_MISSION = 0x40FE;
+
+class KJCommTransaction : public IThreadTranslate {
+public:
+    static constexpr uint32_t kTurnSleepMs = 50;
+    // Background work resumes only after this long without requests (unless downloads are
+    // wanted now).
+    static constexpr uint32_t kIdleForLoopsMs = 120000;
+
+    // The first call builds the singleton with the installed factory.
+    static KJCommTransaction* GetInst();
+    // Installed once by the start-up, before the first GetInst.
+    static void SetHandlerFactory(KJNetHandlerFactory factory);
+
+    explicit KJCommTransaction(KJNetHandlerFactory factory);
+    ~KJCommTransaction() override;
+    KJCommTransaction(const KJCommTransaction&) = delete;
+    KJCommTransaction& operator=(const KJCommTransaction&) = delete;
+
+    uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+    uint32_t PostMessageToUI(uint32_t id, uintptr_t p1, intptr_t p2) override;
+
+    uint32_t GetMessageSize();
+    void TryWaitForNewMessage();
+    uint32_t GetMsg(_zTMSG& msg);
+    // The result of the handler that takes the id; 0 when none does.
+    uint32_t ProcessMessage(_zTMSG* msg);
+    uint32_t CheckIfAnyNetworkData();
+    // Called by the 5-second clock: queues the periodic work for the worker and returns at once.
+    void GetLoadMission();
+    // Foreground requests pause the background download.
+    void PauseLoadMission(const _zTMSG& msg);
+
+private:
+    static void TransactionThreadFunc(void* self);
+    void Run();
+    void Turn();
+    void GoIdle();
+    void BringLinkUp();
+    void TakeRequest();
+    void RunLoadMission();
+
+    KJNetHandlers m_handlers;
+    std::unique_ptr<KJCommMsgQueue> m_queue;
+    std::atomic<uint8_t> m_autoRegPending{0};
+    // Worker thread only from here on.
+    uint32_t m_linkState = LINKSTATE_DOWN;
+    uint32_t m_lastActivity = 0;
+    // Set by every request taken; the idle save and clearing run once after each busy spell.
+    bool m_busySinceIdle = true;
+
+    std::atomic<bool> m_stop{false};
+    // The worker's last act is to set m_stopped under the lock; after that it touches nothing.
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopCond;
+    bool m_stopped = false;
+    KJThread m_thread;
+};

@@ -1,0 +1,105 @@
+// Recording stand-ins for the logic handlers and the protocol, for tests of the transaction
+// object. Every call is logged under one lock (the worker and the test thread both call); the
+// common handler holds the worker inside a blocker request until the test releases it, so a test
+// can line up the request queue.
+#pragma once
+
+#include "net/ICommonLogicHandler.h"
+#include "net/IProtocol.h"
+#include "net/IStreamLogicHandler.h"
+#include "net/KJNetHandlers.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct KJNetCall {
+    std::string who;
+    _zTMSG msg;
+};
+
+class KJNetCallLog {
+public:
+    // The request id the common handler blocks on.
+    static constexpr uint32_t kBlocker = 0x4019;
+
+    void Add(const std::string& who, const _zTMSG& msg = _zTMSG{});
+    std::vector<KJNetCall> Calls() const;
+    size_t Count(const std::string& who) const;
+    // Waits until who was called count times.
+    bool WaitFor(const std::string& who, size_t count,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    // Blocks the caller (the worker inside the blocker request) until Release.
+    void Hold();
+    void Release();
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_cond;
+    std::vector<KJNetCall> m_calls;
+    bool m_released = false;
+};
+
+class KJFakeCommonHandler : public ICommonLogicHandler {
+public:
+    explicit KJFakeCommonHandler(KJNetCallLog& log) : m_log(log) {}
+    uint32_t ProcessMessage(_zTMSG* msg) override;
+    uint32_t IsAvailMsg(const _zTMSG& msg) override;
+    void LoopUpdate() override { m_log.Add("LoopUpdate"); }
+    void LoopLoadMag() override { m_log.Add("LoopLoadMag"); }
+    void LoopActRec() override { m_log.Add("LoopActRec"); }
+    uint32_t DeleteMag(uint32_t issueId, const kjchar* name) override;
+
+    // What the local check answers.
+    std::atomic<uint32_t> avail{1};
+
+private:
+    KJNetCallLog& m_log;
+};
+
+class KJFakeStreamHandler : public IStreamLogicHandler {
+public:
+    explicit KJFakeStreamHandler(KJNetCallLog& log) : m_log(log) {}
+    uint32_t ProcessMessage(_zTMSG* msg) override;
+    void PutCommonLogicHandlerPointer(ICommonLogicHandler* common) override;
+    void SetBackgroundPause(uint8_t paused) override;
+
+    std::atomic<ICommonLogicHandler*> common{nullptr};
+
+private:
+    KJNetCallLog& m_log;
+};
+
+class KJFakeUpdateHandler : public IHandler {
+public:
+    explicit KJFakeUpdateHandler(KJNetCallLog& log) : m_log(log) {}
+    uint32_t ProcessMessage(_zTMSG* msg) override;
+
+private:
+    KJNetCallLog& m_log;
+};
+
+class KJFakeProtocol : public IProtocol {
+public:
+    explicit KJFakeProtocol(KJNetCallLog& log) : m_log(log) {}
+    uint32_t ProcessMessage(_zTMSG* msg) override;
+    void SetThreadTranslatePointer(IThreadTranslate* translate) override;
+    uint32_t CheckIfAnyNetworkData() override;
+    uint32_t IsWaitingForResp() override { return waiting.load(); }
+    void ClearAllWaitMsg() override { m_log.Add("ClearAllWaitMsg"); }
+    void AnalyseWaitTimeOut() override { m_log.Add("AnalyseWaitTimeOut"); }
+
+    std::atomic<uint32_t> waiting{0};
+    std::atomic<uint32_t> polls{0};
+    std::atomic<IThreadTranslate*> translate{nullptr};
+
+private:
+    KJNetCallLog& m_log;
+};
+
+// The value every fake ProcessMessage returns, so that routing results can be told from 0.
+constexpr uint32_t kFakeHandled = 7;
