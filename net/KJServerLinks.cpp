@@ -23,8 +23,8 @@ constexpr uint32_t kLowestAddress = 0x01000000u;
 constexpr uint8_t kConnectKindDirect4 = 4;
 constexpr uint8_t kConnectKindDirect6 = 6;
 
-const kjchar* AddressFilePath(const char* name, kjchar* out) {
-    KJUserInfo::GetInst()->GetFullPathFileName(LOC_MODULE, FOLDER_ICON, TEXT(name), out, 0);
+const kjchar* AddressFilePath(const char* name, kjchar* out, char create = 0) {
+    KJUserInfo::GetInst()->GetFullPathFileName(LOC_MODULE, FOLDER_ICON, TEXT(name), out, create);
     return out;
 }
 
@@ -173,7 +173,7 @@ void KJServerLinks::GetKJServIPFromNet() {
     uint32_t both[2] = {m_connection, m_feed};
     kjchar path[KJPath::kFullUnits];
     KJFile file;
-    if (file.open(AddressFilePath("defaultip.dat", path), KJFILE_WRITE_NEW) != 0) {
+    if (file.open(AddressFilePath("defaultip.dat", path, 1), KJFILE_WRITE_NEW) != 0) {
         file.write(both, sizeof both);
     }
 }
