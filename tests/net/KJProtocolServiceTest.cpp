@@ -2,13 +2,17 @@
 // gateway. The test thread plays the network worker, and the few steps of the common handler that
 // chain the account requests.
 #include "core/KJGStatus.h"
+#include "core/KJQueue.h"
 #include "core/KJUserInfo.h"
 #include "net/IThreadTranslate.h"
 #include "net/KJCommProtocol.h"
+#include "net/KJCommTransaction.h"
 #include "net/KJNetDef.h"
 #include "net/KJServerLinkFactory.h"
+#include "tests/net/KJFakeNetHandlers.h"
 #include "tests/support/KJLocalService.h"
 #include "tests/support/KJProgramDirFixture.h"
+#include "tests/support/KJRecordingHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +280,80 @@ TEST_F(ProtocolService, RequestParkedBeforeLoginCompletesAfterIt) {
     ASSERT_EQ(cont.size(), 1u);
     EXPECT_NE(cont[0].find("\"user\": " + std::to_string(user) + ","), std::string::npos);
     EXPECT_EQ(cont[0].find("problems"), std::string::npos) << cont[0];
+}
+
+// The protocol on the real network worker: requests posted from this thread go out on the
+// worker, the answers reach the (recording) common handler, and the worker's idle clearing and
+// time-out pass run against what the test thread does.
+class ProtocolOnWorker : public ProtocolService {
+protected:
+    void SetUp() override {
+        ProtocolService::SetUp();
+        s_current = this;
+        KJQueue::SetApplicationQueue(&ui);
+    }
+    void TearDown() override {
+        transaction.reset();
+        s_current = nullptr;
+        ProtocolService::TearDown();
+    }
+    static KJNetHandlers Factory(IThreadTranslate*) {
+        ProtocolOnWorker* t = s_current;
+        KJNetHandlers h;
+        h.common = std::make_unique<KJFakeCommonHandler>(t->log);
+        h.stream = std::make_unique<KJFakeStreamHandler>(t->log);
+        h.update = std::make_unique<KJFakeUpdateHandler>(t->log);
+        h.protocol = t->protocol.get();
+        return h;
+    }
+    // The first answer with id that the common handler took; its p1, or 0 after 15 s.
+    uintptr_t AnswerOf(uint32_t id) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const KJNetCall& c : log.Calls()) {
+                if (c.who == "common" && KJWord32(c.msg.id) == id) {
+                    return c.msg.p1;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+    static ProtocolOnWorker* s_current;
+    KJRecordingHandler recorder;
+    KJQueue ui{&recorder};
+    KJNetCallLog log;
+    std::unique_ptr<KJCommTransaction> transaction;
+};
+
+ProtocolOnWorker* ProtocolOnWorker::s_current = nullptr;
+
+TEST_F(ProtocolOnWorker, RegistersAndLogsInThroughTheWorker) {
+    StartService(false);
+    MakeProtocol(ACCESS_CMNET);
+    transaction = std::make_unique<KJCommTransaction>(&ProtocolOnWorker::Factory);
+
+    protocol->SetUserData(LOGINKIND_REGISTER, 0, kPassword, nullptr);
+    ASSERT_EQ(transaction->PostMsg(PREQ_REGISTER, 0, 0, PRIO_NORMAL), 1u);
+    ASSERT_EQ(AnswerOf(PANS_REGISTER), 1u);
+    uint32_t user = protocol->GetUserID();
+    EXPECT_GT(user, 0u);
+    // Parked while the registration still counts as the pending login, sent after the login.
+    ASSERT_EQ(transaction->PostMsg(PREQ_CONTINUE_SESSION, 0, 0, PRIO_NORMAL), 1u);
+    protocol->SetUserData(LOGINKIND_LOGIN, user, kPassword, nullptr);
+    ASSERT_EQ(transaction->PostMsg(PREQ_LOGIN, 0, 0, PRIO_NORMAL), 1u);
+    ASSERT_EQ(AnswerOf(PANS_LOGIN), 1u);
+    ASSERT_EQ(AnswerOf(PANS_CONTINUE_SESSION), 1u);
+    EXPECT_EQ(Logged("continue-session").size(), 1u);
+    // The clock's work runs on the worker while the next request goes out.
+    transaction->GetLoadMission();
+    ASSERT_EQ(transaction->PostMsg(PREQ_HEARTBEAT, 0, 0, PRIO_NORMAL), 1u);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (Logged("heartbeat").empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(Logged("heartbeat").size(), 1u);
 }
 
 } // namespace
