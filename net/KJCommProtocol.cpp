@@ -117,6 +117,7 @@ KJCommProtocol* KJCommProtocol::GetInst() {
 
 KJCommProtocol::KJCommProtocol(IServerLinkFactory* factory)
     : m_links(factory, &m_waits), m_net(kNetBufferSize) {
+    m_accountLock.CreateCriSection();
     _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
     if (strnlen(ini->clientId, sizeof ini->clientId) < kMinClientId) {
         memset(ini->clientId, 0, sizeof ini->clientId);
@@ -693,35 +694,44 @@ uint32_t KJCommProtocol::CheckRet(uint8_t code, const uint8_t* body, uint32_t le
 
 // ---- account answers ---------------------------------------------------------------------
 
-uint32_t KJCommProtocol::RegisterAck(const uint8_t* body, uint32_t length) {
-    CRecvPacket in(body, length);
-    uint8_t code = 0xFF;
+uint32_t KJCommProtocol::Passed(CRecvPacket& in, const uint8_t* body, uint32_t length) {
+    uint8_t code = 0;
     in >> code;
-    if (length == 0 || CheckRet(code, body, length) == 0) {
-        return 0;
-    }
-    KJRegisterAnswer answer{};
-    KJAccountPackets::ReadRegister(in, &answer);
+    return length > 0 && CheckRet(code, body, length) != 0 ? 1 : 0;
+}
+
+void KJCommProtocol::StoreUser(uint32_t userId, const kjchar* nick) {
     char password[kPasswordBytes] = {};
     {
         KJCriLock lock(m_accountLock);
-        m_userId = answer.userId;
-        memcpy(m_loginValue, answer.loginValue, kKeyBytes);
         memcpy(password, m_password, sizeof password);
     }
     KJUserInfo* user = KJUserInfo::GetInst();
     user->SetPassWord(password);
-    user->SetUserID(answer.userId);
-    user->SetUserNick(answer.nick);
+    user->SetUserID(userId);
+    user->SetUserNick(nick);
     user->WriteBaseUserInfo();
+}
+
+uint32_t KJCommProtocol::RegisterAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    if (Passed(in, body, length) == 0) {
+        return 0;
+    }
+    KJRegisterAnswer answer{};
+    KJAccountPackets::ReadRegister(in, &answer);
+    {
+        KJCriLock lock(m_accountLock);
+        m_userId = answer.userId;
+        memcpy(m_loginValue, answer.loginValue, kKeyBytes);
+    }
+    StoreUser(answer.userId, answer.nick);
     return 1;
 }
 
 uint32_t KJCommProtocol::LoginAck(const uint8_t* body, uint32_t length) {
     CRecvPacket in(body, length);
-    uint8_t code = 0xFF;
-    in >> code;
-    if (length == 0 || CheckRet(code, body, length) == 0) {
+    if (Passed(in, body, length) == 0) {
         return 0;
     }
     KJLoginAnswer answer{};
@@ -736,19 +746,11 @@ uint32_t KJCommProtocol::LoginAck(const uint8_t* body, uint32_t length) {
     ini->accountMode = answer.accountMode;
     m_links.SetBusinessAddress(answer.business);
     m_links.SetUpdateAddress(ini->updateServer);
-    char password[kPasswordBytes] = {};
-    uint32_t userId = 0;
     {
         KJCriLock lock(m_accountLock);
         memcpy(m_sessionKey, answer.sessionKey, kKeyBytes);
-        memcpy(password, m_password, sizeof password);
-        userId = m_userId;
     }
-    KJUserInfo* user = KJUserInfo::GetInst();
-    user->SetPassWord(password);
-    user->SetUserID(userId);
-    user->SetUserNick(answer.nick);
-    user->WriteBaseUserInfo();
+    StoreUser(GetUserID(), answer.nick);
     return 1;
 }
 
@@ -761,9 +763,7 @@ uint32_t KJCommProtocol::ReqContinueSessionKeyAck(const uint8_t* body, uint32_t 
 
 uint32_t KJCommProtocol::ReqAllUserIDAck(const uint8_t* body, uint32_t length) {
     CRecvPacket in(body, length);
-    uint8_t code = 0xFF;
-    in >> code;
-    if (length == 0 || CheckRet(code, body, length) == 0) {
+    if (Passed(in, body, length) == 0) {
         return 0;
     }
     uint32_t ids[KJAccountPackets::kMaxUserIds] = {};

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class CRecvPacket;
 class IThreadTranslate;
 class KJCommList;
 
@@ -112,6 +113,10 @@ private:
     uint32_t SendPreLogin(uint32_t ip, uint32_t port, uint16_t command, uint32_t headUser,
                           uint32_t plainLength);
     uint32_t SendSession(uint32_t ip, uint32_t port, uint16_t command, uint32_t plainLength);
+    // Reads the result byte; 1 when CheckRet passes it.
+    uint32_t Passed(CRecvPacket& in, const uint8_t* body, uint32_t length);
+    // The user record gets the account's password, the id and the nickname, and is written.
+    void StoreUser(uint32_t userId, const kjchar* nick);
     void PollLink(uint8_t link, uint32_t* handled, bool* done);
     uint32_t Dispatch(uint32_t length);
     void RepostLast(uint8_t link);

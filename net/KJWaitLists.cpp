@@ -12,6 +12,8 @@ uint16_t Seconds16(uint32_t ms) { return static_cast<uint16_t>(ms / 1000u); }
 
 } // namespace
 
+KJWaitLists::KJWaitLists() { m_lock.CreateCriSection(); }
+
 std::deque<KJWaitRecord>* KJWaitLists::ListOf(uint32_t link) {
     switch (link) {
     case 1:

@@ -28,7 +28,7 @@ public:
     // A page request goes out at most this many times before it fails.
     static constexpr uint32_t kPageSends = 4;
 
-    KJWaitLists() = default;
+    KJWaitLists();
     KJWaitLists(const KJWaitLists&) = delete;
     KJWaitLists& operator=(const KJWaitLists&) = delete;
 

@@ -1,5 +1,6 @@
 #include "core/CSendPacket.h"
 #include "net/KJAccountPackets.h"
+#include "tests/net/KJScriptedLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -7,34 +8,22 @@
 
 namespace {
 
-std::string Hex(const char* text) {
-    std::string out;
-    for (const char* p = text; p[0] != '\0'; ++p) {
-        if (p[0] == ' ') {
-            continue;
-        }
-        out += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
-        ++p;
-    }
-    return out;
-}
-
 std::string Body(const uint8_t* buf, uint32_t n) { return std::string(reinterpret_cast<const char*>(buf), n); }
 
 TEST(AccountPackets, RegisterAndLoginBodiesAreLaidOutFieldByField) {
     uint8_t buf[128];
     uint32_t n = KJAccountPackets::Register(buf, sizeof buf, "CID", 7, "pw", 1029);
-    EXPECT_EQ(Body(buf, n), Hex("0400 43494400 07000000 0300 707700 0504"));
+    EXPECT_EQ(Body(buf, n), KJHex("0400 43494400 07000000 0300 707700 0504"));
 
     const uint8_t value[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     n = KJAccountPackets::Login(buf, sizeof buf, {10001, 1029, 259, value, 2, 1, "pw", "CID"});
-    EXPECT_EQ(Body(buf, n), Hex("11270000 0504 0301 0102030405060708090A0B0C0D0E0F10 02 01 "
+    EXPECT_EQ(Body(buf, n), KJHex("11270000 0504 0301 0102030405060708090A0B0C0D0E0F10 02 01 "
                                 "0300 707700 0400 43494400"));
 
     n = KJAccountPackets::GetAllUserID(buf, sizeof buf, "CID");
-    EXPECT_EQ(Body(buf, n), Hex("0400 43494400"));
+    EXPECT_EQ(Body(buf, n), KJHex("0400 43494400"));
     n = KJAccountPackets::Heartbeat(buf, sizeof buf);
-    EXPECT_EQ(Body(buf, n), Hex("42484A4B"));
+    EXPECT_EQ(Body(buf, n), KJHex("42484A4B"));
 }
 
 TEST(AccountPackets, BodyThatDoesNotFitIsNotHandedOnHalfWritten) {
@@ -66,7 +55,7 @@ TEST(AccountPackets, LoginAnswerWithAnOverlongNicknameKeepsTheFieldsBehindIt) {
 }
 
 TEST(AccountPackets, UserIdAnswerKeepsAtMostEightAndReportsTheStatedCount) {
-    std::string body = Hex("03 01000000 02000000");
+    std::string body = KJHex("03 01000000 02000000");
     CRecvPacket in(body.data(), static_cast<uint32_t>(body.size()));
     uint32_t ids[KJAccountPackets::kMaxUserIds] = {};
     EXPECT_EQ(KJAccountPackets::ReadUserIds(in, ids), 3);

@@ -12,23 +12,10 @@
 const uint8_t KJProtocolFixture::kSessionKey[16] = {'s', 'e', 's', 's', 'i', 'o', 'n', '-',
                                                      'k', 'e', 'y', '-', '0', '0', '0', '1'};
 
-namespace {
-
-std::string Utf16(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
-
-} // namespace
-
 void KJProtocolFixture::SetUp() {
     KJProgramDirFixture::SetUp();
     KJXtSequence::SetClock(&KJFile::GetTime);
-    WriteModuleFile("icon/ipconfig.ini", Utf16("CONIP: 127.0.0.2\r\nRSSIP: 127.0.0.4\r\n"));
+    WriteModuleFile("icon/ipconfig.ini", KJUtf16("CONIP: 127.0.0.2\r\nRSSIP: 127.0.0.4\r\n"));
     SetAccess(ACCESS_CMNET);
     Ini()->netMode = NETMODE_NONE;
 }
@@ -91,16 +78,4 @@ void KJProtocolFixture::LogIn() {
     ASSERT_EQ(protocol->CheckIfAnyNetworkData(), 1u);
     ASSERT_TRUE(protocol->IsLoggedIn());
     translate.Take();
-}
-
-std::string KJProtocolFixture::Hex(const char* text) {
-    std::string out;
-    for (const char* p = text; p[0] != '\0'; ++p) {
-        if (p[0] == ' ') {
-            continue;
-        }
-        out += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
-        ++p;
-    }
-    return out;
 }

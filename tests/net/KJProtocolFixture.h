@@ -33,7 +33,7 @@ protected:
     // Logs user kUser in: account data, the login request, its answer and one poll.
     void LogIn();
     static std::string LoginAnswer(uint32_t business, uint8_t updateFlag = 0);
-    static std::string Hex(const char* text);
+    static std::string Hex(const char* text) { return KJHex(text); }
 
     static uint32_t ConnectionIp() { return KJIp(127, 0, 0, 2); }
     static uint32_t BusinessIp() { return KJIp(127, 0, 0, 3); }

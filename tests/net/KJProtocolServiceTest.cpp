@@ -10,6 +10,7 @@
 #include "net/KJNetDef.h"
 #include "net/KJServerLinkFactory.h"
 #include "tests/net/KJFakeNetHandlers.h"
+#include "tests/net/KJScriptedLinks.h"
 #include "tests/support/KJLocalService.h"
 #include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJRecordingHandler.h"
@@ -244,13 +245,7 @@ TEST_F(ProtocolService, DirectChoiceFallsBackToTheGatewayWhenTheDirectPortIsDown
     StartService(true);
     // The connection server's direct address answers nothing; the gateway still reaches the
     // service by its host name.
-    std::string text = "CONIP: 127.1.0.1\r\n";
-    std::string utf16;
-    for (char c : text) {
-        utf16 += c;
-        utf16 += '\0';
-    }
-    WriteModuleFile("icon/ipconfig.ini", utf16);
+    WriteModuleFile("icon/ipconfig.ini", KJUtf16("CONIP: 127.1.0.1\r\n"));
     MakeProtocol(ACCESS_CMNET);
     RegisterAutomatically();
     EXPECT_FALSE(protocol->Links().IsDirect());

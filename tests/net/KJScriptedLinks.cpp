@@ -114,6 +114,27 @@ KJScriptedLink* KJScriptedFactory::Last(bool http) const {
     return nullptr;
 }
 
+std::string KJHex(const char* text) {
+    std::string out;
+    for (const char* p = text; p[0] != '\0'; ++p) {
+        if (p[0] == ' ') {
+            continue;
+        }
+        out += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
+        ++p;
+    }
+    return out;
+}
+
+std::string KJUtf16(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
 std::string KJDotted(uint32_t ip) {
     return std::to_string(ip & 0xFF) + "." + std::to_string((ip >> 8) & 0xFF) + "." +
            std::to_string((ip >> 16) & 0xFF) + "." + std::to_string(ip >> 24);

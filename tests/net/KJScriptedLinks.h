@@ -100,6 +100,10 @@ private:
     std::unique_ptr<IServerLink> Make(bool http);
 };
 
+// Bytes written as hex pairs, blanks ignored ("0A 00" is two bytes).
+std::string KJHex(const char* text);
+// 8-bit text as 16-bit little-endian units, as the address files hold it.
+std::string KJUtf16(const std::string& text);
 // Dotted text of an address as the protocol holds it.
 std::string KJDotted(uint32_t ip);
 // ip of a.b.c.d as the protocol holds it (a in the lowest byte).

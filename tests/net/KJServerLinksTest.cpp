@@ -14,15 +14,6 @@
 
 namespace {
 
-std::string Utf16(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
-
 std::string Words(uint32_t a, uint32_t b) {
     std::string out(8, '\0');
     memcpy(&out[0], &a, 4);
@@ -40,7 +31,7 @@ protected:
         KJGStatus::GetInst()->GetTulveIni()->accessPoint = access;
         KJGStatus::GetInst()->GetTulveIni()->connectKind = connectKind;
     }
-    void IpConfig(const std::string& text) { WriteModuleFile("icon/ipconfig.ini", Utf16(text)); }
+    void IpConfig(const std::string& text) { WriteModuleFile("icon/ipconfig.ini", KJUtf16(text)); }
     KJServerLinks& Make() {
         links = std::make_unique<KJServerLinks>(&factory, &waits);
         return *links;
@@ -74,7 +65,7 @@ TEST_F(Links, GatewayFileGivesTheProxyOnlyWhenAddressAndPortAreUsable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file == nullptr ? "none" : c.file);
         if (c.file != nullptr) {
-            WriteModuleFile("icon/gateway.ini", Utf16(c.file));
+            WriteModuleFile("icon/gateway.ini", KJUtf16(c.file));
         }
         KJServerLinks& l = Make();
         EXPECT_EQ(l.ProxyAddress(), c.proxy);
@@ -186,7 +177,7 @@ TEST_F(Links, WapFirstFallsBackToDirectAndStaysThere) {
 }
 
 TEST_F(Links, WapModeReachesEveryLinkThroughTheProxy) {
-    WriteModuleFile("icon/gateway.ini", Utf16("GATEWAY: 127.0.0.9:8080\r\n"));
+    WriteModuleFile("icon/gateway.ini", KJUtf16("GATEWAY: 127.0.0.9:8080\r\n"));
     Access(ACCESS_CMWAP);
     KJServerLinks& l = Make();
     EXPECT_EQ(l.ConnectServ(LINK_ACCOUNT), 1);
