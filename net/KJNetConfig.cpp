@@ -12,3 +12,7 @@ const char* KJNetConfig::KeySuffix() { return g_suffix != nullptr ? g_suffix : K
 void KJNetConfig::SetProxyAddress(const char* dotted) { g_proxy = dotted; }
 
 void KJNetConfig::SetKeySuffix(const char* digits) { g_suffix = digits; }
+
+const char* KJNetConfig::ConnectionHost() { return KJ_CONNECTION_HOST; }
+
+const char* KJNetConfig::FeedHost() { return KJ_FEED_HOST; }

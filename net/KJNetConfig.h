@@ -1,5 +1,5 @@
-// Build-time settings of the network side: the carrier proxy's dotted address and the fixed
-// four-digit key suffix. Tests may override them before any network thread starts; afterwards
+// Build-time settings of the network side: the carrier proxy's dotted address, the fixed
+// four-digit key suffix and the host names of the connection and feed servers. Tests may override them before any network thread starts; afterwards
 // they are only read (any thread).
 #pragma once
 
@@ -11,6 +11,10 @@ public:
 
     static const char* ProxyAddress();
     static const char* KeySuffix();
+    // Looked up when the address files name no server; the proxy's target for link 1 and, in
+    // WAP mode, for the feed server.
+    static const char* ConnectionHost();
+    static const char* FeedHost();
 
     // Test overrides; null restores the built-in value. The text must outlive its use.
     static void SetProxyAddress(const char* dotted);

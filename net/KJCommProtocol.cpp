@@ -1,0 +1,789 @@
+#include "net/KJCommProtocol.h"
+
+#include "core/CRecvPacket.h"
+#include "core/KJCommList.h"
+#include "core/KJGStatus.h"
+#include "core/KJProcessValues.h"
+#include "core/KJTea.h"
+#include "core/KJUserInfo.h"
+#include "net/IThreadTranslate.h"
+#include "net/KJAccountPackets.h"
+#include "net/KJCMNETComm.h"
+#include "core/KJFile.h"
+#include "net/KJNetConfig.h"
+#include "net/KJNetDef.h"
+#include "net/KJServerLinkFactory.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kFailed = KJ_WORD_FAILED;
+constexpr uint32_t kMinClientId = 9;
+constexpr uint32_t kRedirectBytes = 6;
+
+// How a failure answer carries the reason.
+enum class Reason : uint8_t { None, Error, Zero };
+
+// A lost request's failure answer, where it has one of this form.
+struct LostAnswer {
+    uint32_t request;
+    uint32_t answer;
+    Reason reason;
+};
+
+constexpr LostAnswer kLostAnswers[] = {
+    {PREQ_GET_MAG_LIST, PANS_MAG_LIST, Reason::Error},
+    {PREQ_GET_MAG_PICS, PANS_MAG_PICS, Reason::Error},
+    {PREQ_GET_MAG_CLASS, PANS_MAG_CLASS, Reason::Error},
+    {PREQ_GET_LIST_BY_CLASS, PANS_LIST_BY_CLASS, Reason::Error},
+    {PREQ_BUY_MAG, PANS_BUY_MAG, Reason::Error},
+    {PREQ_GET_BALANCE, PANS_BALANCE, Reason::Error},
+    {PREQ_MODIFY_USER, PANS_MODIFY_USER, Reason::Error},
+    {PREQ_NOMINATE_FRIEND, PANS_NOMINATE_FRIEND, Reason::Error},
+    {PREQ_GET_MAG_PRICE, PANS_MAG_PRICE, Reason::Error},
+    {PREQ_GET_ALL_USER_ID, PANS_ALL_USER_ID, Reason::Error},
+    {PREQ_APPLY_VIP, PANS_APPLY_VIP, Reason::Zero},
+    {PREQ_PAY_BY_CARD, PANS_PAY_BY_CARD, Reason::Zero},
+    {PREQ_CANCEL_VIP, PANS_CANCEL_VIP, Reason::Zero},
+};
+
+bool IsParkedAccountId(uint32_t id) {
+    return (id >= 0x4A03 && id <= 0x4A09) || (id >= 0x4A10 && id <= 0x4A14) ||
+           (id >= 0x4A16 && id <= 0x4A19) || id == 0x4A20 || id == 0x4A21 ||
+           id == PREQ_GET_PAYMENT_INFO;
+}
+
+bool IsParkedMediaId(uint32_t id) { return id >= 0x4A30 && id <= 0x4A37; }
+
+bool IsLoginRequest(uint32_t id) {
+    return id == PREQ_GET_ALL_USER_ID || id == PREQ_REGISTER || id == PREQ_LOGIN;
+}
+
+// Copies a text into a fixed field, always terminated.
+void CopyText(char* field, uint32_t size, const char* text) {
+    memset(field, 0, size);
+    if (text != nullptr) {
+        strncpy(field, text, size - 1);
+    }
+}
+
+intptr_t ErrorWord() { return static_cast<intptr_t>(GetNetError()); }
+
+} // namespace
+
+// One row of the request table: the link, the builder, the wait list joined after a successful
+// send (0: none) and the failure answer with its priority.
+struct KJCommProtocol::Request {
+    uint32_t id;
+    uint8_t link;
+    Builder builder;
+    uint8_t waitLink;
+    uint32_t failId;
+    Reason reason;
+    uint32_t failPriority;
+};
+
+const KJCommProtocol::Request* KJCommProtocol::FindRequest(uint32_t id) {
+    static const Request kRequests[] = {
+        {PREQ_GET_ALL_USER_ID, LINK_ACCOUNT, &KJCommProtocol::GetAllUserID, LINK_ACCOUNT,
+         PANS_ALL_USER_ID, Reason::Error, PRIO_FIRST},
+        {PREQ_REGISTER, LINK_ACCOUNT, &KJCommProtocol::Register, LINK_ACCOUNT, PANS_REGISTER,
+         Reason::Error, PRIO_NORMAL},
+        {PREQ_LOGIN, LINK_ACCOUNT, &KJCommProtocol::Login, LINK_ACCOUNT, PANS_LOGIN, Reason::Error,
+         PRIO_NORMAL},
+        {PREQ_CONTINUE_SESSION, LINK_ACCOUNT, &KJCommProtocol::ContinueSession, LINK_ACCOUNT,
+         PANS_CONTINUE_SESSION, Reason::Error, PRIO_FIRST},
+        {PREQ_HEARTBEAT, LINK_ACCOUNT, &KJCommProtocol::Heartbeat, LINK_ACCOUNT, 0, Reason::None,
+         PRIO_FIRST},
+        {PREQ_CONNECT_BUSINESS, LINK_BUSINESS, nullptr, 0, 0, Reason::None, PRIO_FIRST},
+        {PREQ_NO_REPLY, LINK_BUSINESS, nullptr, 0, 0, Reason::None, PRIO_FIRST},
+        {PREQ_GET_BALANCE, LINK_BUSINESS, &KJCommProtocol::GetBalanceInfo, LINK_BUSINESS,
+         PANS_BALANCE, Reason::Error, PRIO_FIRST},
+    };
+    for (const Request& row : kRequests) {
+        if (row.id == id) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+KJCommProtocol* KJCommProtocol::GetInst() {
+    static KJServerLinkFactory factory;
+    static KJCommProtocol* instance = new KJCommProtocol(&factory);
+    return instance;
+}
+
+KJCommProtocol::KJCommProtocol(IServerLinkFactory* factory)
+    : m_links(factory, &m_waits), m_net(kNetBufferSize) {
+    m_accountLock.CreateCriSection();
+    _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
+    if (strnlen(ini->clientId, sizeof ini->clientId) < kMinClientId) {
+        memset(ini->clientId, 0, sizeof ini->clientId);
+        KJCMNETComm::CreateRandomKey(ini->clientId);
+    }
+}
+
+KJCommProtocol::~KJCommProtocol() = default;
+
+void KJCommProtocol::SetThreadTranslatePointer(IThreadTranslate* translate) {
+    m_translate = translate;
+}
+
+void KJCommProtocol::Post(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
+    if (m_translate != nullptr) {
+        m_translate->PostMsg(id, p1, p2, priority);
+    }
+}
+
+void KJCommProtocol::ToScreens(uint32_t id, uintptr_t p1, intptr_t p2) {
+    if (m_translate != nullptr) {
+        m_translate->PostMessageToUI(id, p1, p2);
+    }
+}
+
+uint32_t KJCommProtocol::GetUserID() {
+    KJCriLock lock(m_accountLock);
+    return m_userId;
+}
+
+void KJCommProtocol::SetUserData(uint8_t kind, uint32_t userId, const char* password,
+                                 const char* mobile) {
+    if (password == nullptr) {
+        return;
+    }
+    {
+        KJCriLock lock(m_accountLock);
+        m_userId = kind == LOGINKIND_REGISTER ? 0 : userId;
+        CopyText(m_password, sizeof m_password, password);
+        CopyText(m_mobile, sizeof m_mobile, mobile);
+        m_loginRegistration = kind == LOGINKIND_LOGIN ? 1 : 0;
+    }
+    if (KJGStatus::GetInst()->GetTulveIni()->netMode != NETMODE_ONLINE) {
+        Post(REQ_ACCOUNT, kind, 0, PRIO_SESSION);
+    }
+}
+
+// ---- sending -------------------------------------------------------------------------------
+
+uint32_t KJCommProtocol::ProcessMessage(_zTMSG* msg) {
+    if (m_waits.IsWaiting(*msg)) {
+        return 1;
+    }
+    uint32_t id = KJWord32(msg->id);
+    const Request* row = FindRequest(id);
+    if (IsLoginRequest(id)) {
+        return SendAccountRequest(*msg, *row);
+    }
+    if (m_loggedIn.load() == 0) {
+        if (m_loginPending.load() == 0) {
+            Post(PREQ_LOGIN, 0, 0, PRIO_NORMAL);
+        }
+        PushToWaitQueue(*msg);
+        return 1;
+    }
+    if (row == nullptr) {
+        // No server link serves this id.
+        SetNetError(NETERR_CONNECTING);
+        return 0;
+    }
+    if (m_links.ConnectServ(row->link) == 0) {
+        // The screen must hear of it, or it waits for an answer that never comes.
+        PostFailure(*row);
+        return 0;
+    }
+    return SendRequest(*msg, *row);
+}
+
+uint32_t KJCommProtocol::SendAccountRequest(const _zTMSG& msg, const Request& row) {
+    if (m_links.ConnectServ(LINK_ACCOUNT) == 0) {
+        if (row.id == PREQ_GET_ALL_USER_ID) {
+            PostFailure(row);
+        } else {
+            ToScreens(ANS_ERROR, NETERR_CONNECT_FAILED, 0);
+        }
+        return 0;
+    }
+    if ((this->*row.builder)(ServerAddress(LINK_ACCOUNT), KJServerLinks::kAccountPort) == 0) {
+        PostFailure(row);
+        return 0;
+    }
+    if (row.id != PREQ_LOGIN) {
+        m_loggedIn.store(0);
+    }
+    m_loginPending.store(1);
+    m_waits.Append(msg, LINK_ACCOUNT, m_sequence.Current());
+    return 1;
+}
+
+uint32_t KJCommProtocol::SendRequest(const _zTMSG& msg, const Request& row) {
+    if (row.builder == nullptr) {
+        return 1;
+    }
+    uint32_t port = row.link == LINK_ACCOUNT ? KJServerLinks::kAccountPort
+                                             : KJServerLinks::kBusinessPort;
+    if ((this->*row.builder)(ServerAddress(row.link), port) == 0) {
+        PostFailure(row);
+        return 0;
+    }
+    if (row.waitLink != 0) {
+        m_waits.Append(msg, row.waitLink, m_sequence.Current());
+    }
+    return 1;
+}
+
+uint32_t KJCommProtocol::ServerAddress(uint8_t link) const {
+    return link == LINK_ACCOUNT ? m_links.ConnectionAddress() : m_links.BusinessAddress();
+}
+
+void KJCommProtocol::PostFailure(const Request& row) {
+    if (row.reason == Reason::None) {
+        return;
+    }
+    Post(row.failId, kFailed, row.reason == Reason::Error ? ErrorWord() : 0, row.failPriority);
+}
+
+void KJCommProtocol::SetXTHead(uint8_t start, uint16_t version, uint16_t command, uint32_t userId,
+                               uint32_t bodyLength) {
+    m_head.start = start;
+    m_head.version = version;
+    m_head.command = command;
+    m_head.sequence = m_sequence.Next();
+    m_head.userId = userId;
+    m_head.bodyLength = bodyLength;
+}
+
+uint32_t KJCommProtocol::Pack(uint32_t ip, uint32_t port, const uint8_t* body, int32_t length) {
+    if (body == nullptr || length <= 0) {
+        return 0;
+    }
+    memset(m_net.data(), 0, m_net.size());
+    IServerLink* link = m_links.ForPort(port);
+    if (link == nullptr) {
+        return 0;
+    }
+    uint32_t bodyLength = static_cast<uint32_t>(length);
+    bool feed = port == KJServerLinks::kFeedPort;
+    uint32_t framed = feed ? bodyLength : bodyLength + XT_HEAD_SIZE;
+    char* out = reinterpret_cast<char*>(m_net.data());
+    uint32_t used = 0;
+    if (link->IsHttp()) {
+        uint16_t port16 = static_cast<uint16_t>(port);
+        if (port == KJServerLinks::kAccountPort) {
+            used = link->WriteHttpHead(KJNetConfig::ConnectionHost(), port16, framed, out, kNetBufferSize);
+        } else if (feed && !m_links.IsDirect()) {
+            used = link->WriteHttpHead(KJNetConfig::FeedHost(), port16, framed, out, kNetBufferSize);
+        } else {
+            used = link->WriteHttpHead(ip, port16, framed, out, kNetBufferSize);
+        }
+        if (used == 0) {
+            return 0;
+        }
+    }
+    if (framed > kNetBufferSize - used) {
+        return 0;
+    }
+    if (!feed) {
+        memcpy(m_net.data() + used, &m_head, XT_HEAD_SIZE);
+        used += XT_HEAD_SIZE;
+    }
+    memcpy(m_net.data() + used, body, bodyLength);
+    return link->Send(m_net.data(), used + bodyLength) != 0 ? 1 : 0;
+}
+
+uint32_t KJCommProtocol::SendPreLogin(uint32_t ip, uint32_t port, uint16_t command,
+                                      uint32_t headUser, uint32_t plainLength) {
+    if (plainLength == 0) {
+        return 0;
+    }
+    // The key travels in clear in front of the cipher text; that is the wire format.
+    uint8_t key[kKeyBytes] = {};
+    KJCMNETComm::CreateRandomKey(reinterpret_cast<char*>(key));
+    memcpy(m_body, key, kKeyBytes);
+    int32_t cipherLength = 0;
+    if (KJTea::xTEAEncryptWithKey(m_plain, static_cast<int32_t>(plainLength), key,
+                                  m_body + kKeyBytes, &cipherLength) == 0) {
+        return 0;
+    }
+    uint32_t length = static_cast<uint32_t>(cipherLength) + kKeyBytes;
+    SetXTHead(XT_START_REQUEST, XT_VERSION, command, headUser, length);
+    return Pack(ip, port, m_body, static_cast<int32_t>(length));
+}
+
+uint32_t KJCommProtocol::SendSession(uint32_t ip, uint32_t port, uint16_t command,
+                                     uint32_t plainLength) {
+    if (plainLength == 0) {
+        return 0;
+    }
+    int32_t cipherLength = 0;
+    uint32_t userId = 0;
+    {
+        KJCriLock lock(m_accountLock);
+        userId = m_userId;
+        if (KJTea::xTEAEncryptWithKey(m_plain, static_cast<int32_t>(plainLength), m_sessionKey,
+                                      m_body, &cipherLength) == 0) {
+            return 0;
+        }
+    }
+    SetXTHead(XT_START_REQUEST, XT_VERSION, command, userId, static_cast<uint32_t>(cipherLength));
+    return Pack(ip, port, m_body, cipherLength);
+}
+
+uint32_t KJCommProtocol::Register(uint32_t ip, uint32_t port) {
+    KJGStatus* status = KJGStatus::GetInst();
+    const _zTTULVEINI* ini = status->GetTulveIni();
+    char clientId[sizeof ini->clientId + 1] = {};
+    memcpy(clientId, ini->clientId, sizeof ini->clientId);
+    uint32_t n = 0;
+    {
+        KJCriLock lock(m_accountLock);
+        n = KJAccountPackets::Register(m_plain, kPlainSize, clientId, status->GetClientType(),
+                                       m_password, ini->channel);
+    }
+    return SendPreLogin(ip, port, CMD_REGISTER, 0, n);
+}
+
+uint32_t KJCommProtocol::Login(uint32_t ip, uint32_t port) {
+    const _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
+    char clientId[sizeof ini->clientId + 1] = {};
+    memcpy(clientId, ini->clientId, sizeof ini->clientId);
+    uint32_t n = 0;
+    uint32_t userId = 0;
+    {
+        KJCriLock lock(m_accountLock);
+        userId = m_userId;
+        KJLoginFields fields{userId,          ini->channel,     ini->version, m_loginValue,
+                             ini->screenClass, ini->accessPoint, m_password,   clientId};
+        n = KJAccountPackets::Login(m_plain, kPlainSize, fields);
+    }
+    return SendPreLogin(ip, port, CMD_LOGIN, userId, n);
+}
+
+uint32_t KJCommProtocol::ContinueSession(uint32_t ip, uint32_t port) {
+    return SendSession(ip, port, CMD_CONTINUE_SESSION,
+                       KJAccountPackets::UserIdOnly(m_plain, kPlainSize, GetUserID()));
+}
+
+uint32_t KJCommProtocol::GetBalanceInfo(uint32_t ip, uint32_t port) {
+    return SendSession(ip, port, CMD_GET_BALANCE,
+                       KJAccountPackets::UserIdOnly(m_plain, kPlainSize, GetUserID()));
+}
+
+uint32_t KJCommProtocol::GetAllUserID(uint32_t ip, uint32_t port) {
+    const _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
+    char clientId[sizeof ini->clientId + 1] = {};
+    memcpy(clientId, ini->clientId, sizeof ini->clientId);
+    return SendPreLogin(ip, port, CMD_GET_ALL_USER_ID, 0,
+                        KJAccountPackets::GetAllUserID(m_plain, kPlainSize, clientId));
+}
+
+uint32_t KJCommProtocol::Heartbeat(uint32_t ip, uint32_t port) {
+    return SendPreLogin(ip, port, CMD_HEARTBEAT, 0, KJAccountPackets::Heartbeat(m_plain, kPlainSize));
+}
+
+// ---- parked requests -------------------------------------------------------------------------
+
+uint32_t KJCommProtocol::PushToWaitQueue(const _zTMSG& msg) {
+    uint32_t id = KJWord32(msg.id);
+    if (IsParkedAccountId(id)) {
+        m_parkedAccount.PushInBack(msg);
+        return 1;
+    }
+    if (IsParkedMediaId(id)) {
+        m_parkedMedia.PushInBack(msg);
+        return 1;
+    }
+    return 0;
+}
+
+uint32_t KJCommProtocol::ResendWaitMessage() {
+    if (m_loggedIn.load() == 0) {
+        return 0;
+    }
+    for (KJCommMsgQueue* parked : {&m_parkedAccount, &m_parkedMedia}) {
+        if (parked->GetCount() > 0) {
+            _zTMSG msg{};
+            parked->Pop(msg);
+            Post(KJWord32(msg.id), msg.p1, static_cast<intptr_t>(msg.p2), KJWord32(msg.p3));
+            break;
+        }
+    }
+    return 1;
+}
+
+uint32_t KJCommProtocol::IsWaitingForResp() {
+    if (m_loggedIn.load() == 0) {
+        return m_loginPending.load();
+    }
+    if (m_parkedAccount.GetCount() > 0 || m_parkedMedia.GetCount() > 0) {
+        return 1;
+    }
+    return m_links.AnyWaiting() ? 1 : 0;
+}
+
+// ---- lost requests -------------------------------------------------------------------------
+
+void KJCommProtocol::ResendMsg(const KJWaitRecord& lost) {
+    intptr_t err = ErrorWord();
+    intptr_t p2 = static_cast<intptr_t>(lost.p2);
+    for (const LostAnswer& a : kLostAnswers) {
+        if (a.request == lost.id) {
+            if (lost.id == PREQ_GET_ALL_USER_ID) {
+                m_loginPending.store(0);
+            }
+            Post(a.answer, kFailed, a.reason == Reason::Error ? err : 0, PRIO_FIRST);
+            return;
+        }
+    }
+    _zTMSG page{lost.id, lost.p1, lost.p2, 0};
+    switch (lost.id) {
+    case PREQ_REGISTER:
+    case PREQ_LOGIN:
+        // Left pending, the lost login would park every later request for good.
+        m_loginPending.store(0);
+        Post(lost.id == PREQ_LOGIN ? PANS_LOGIN : PANS_REGISTER, kFailed, err, PRIO_NORMAL);
+        return;
+    case PREQ_GET_COVER:
+        Post(PANS_COVER, kFailed, static_cast<intptr_t>(lost.p1), PRIO_FIRST);
+        return;
+    case PREQ_GET_MAG_INFO:
+    case PREQ_APPLY_SESSION:
+    case PREQ_GET_PAGE_INDEX:
+        Post(lost.id, lost.p1, p2, PRIO_NORMAL);
+        return;
+    case PREQ_GET_MAGAZINE:
+        if (m_waits.IsReSendMsg(page)) {
+            m_waits.AppendReSendMsg(page);
+            Post(lost.id, lost.p1, p2, PRIO_NORMAL);
+            return;
+        }
+        m_waits.DelReSendMsg(page);
+        Post(PANS_MAGAZINE, kFailed, static_cast<intptr_t>(lost.p1), PRIO_FIRST);
+        return;
+    case PREQ_GET_AD_PAGE:
+        Post(PANS_AD_PAGE, lost.p1, -1, PRIO_FIRST);
+        return;
+    case PREQ_GET_AD_UPDATE_LIST:
+        Post(PANS_AD_UPDATE_LIST, lost.p1, -1, PRIO_FIRST);
+        return;
+    case PREQ_GET_PAYMENT_INFO:
+        ToScreens(ANS_ERROR, static_cast<uintptr_t>(err), PAYMSG_START);
+        Post(PANS_PAYMENT_INFO, kFailed, 0, PRIO_FIRST);
+        return;
+    default:
+        return;
+    }
+}
+
+void KJCommProtocol::ClearAllWaitMsg() {
+    KJWaitRecord last{};
+    if (m_waits.ClearAll(&last)) {
+        ResendMsg(last);
+    }
+}
+
+void KJCommProtocol::AnalyseWaitTimeOut() {
+    for (const KJWaitRecord& lost : m_waits.TakeTimedOut(KJFile::GetTime())) {
+        ResendMsg(lost);
+    }
+}
+
+// ---- receiving -----------------------------------------------------------------------------
+
+uint32_t KJCommProtocol::CheckIfAnyNetworkData() {
+    ResendWaitMessage();
+    uint32_t handled = 0;
+    bool done = false;
+    for (uint8_t link : {LINK_ACCOUNT, LINK_BUSINESS, LINK_MEDIA}) {
+        PollLink(link, &handled, &done);
+        if (done) {
+            break;
+        }
+    }
+    return handled;
+}
+
+void KJCommProtocol::PollLink(uint8_t link, uint32_t* handled, bool* done) {
+    IServerLink* t = m_links.Transport(link);
+    if (t == nullptr) {
+        return;
+    }
+    m_waits.SetExchangeTime(link, t->GetLastExchangeTime());
+    if (t->IsAnyDataForRecv() == 0) {
+        return;
+    }
+    // Only an error of this receive counts, not one an earlier failure left behind.
+    uint32_t before = GetNetError();
+    SetNetError(NETERR_NONE);
+    uint32_t length = 0;
+    int got = t->Recv(m_net.data(), length);
+    uint32_t err = GetNetError();
+    if (err == NETERR_NONE) {
+        SetNetError(before);
+    }
+    if (got != 0 && length > 0) {
+        *handled = Dispatch(length);
+        *done = true;
+        return;
+    }
+    if (got != 0 && t->IsHttp()) {
+        // An empty HTTP body is no reply: the request it answers failed.
+        SetNetError(NETERR_BAD_HEADER);
+        LoseLast(link);
+        return;
+    }
+    if (err == NETERR_RECV_FAILED) {
+        if (link == LINK_MEDIA) {
+            LoseLast(link);
+        } else {
+            RepostLast(link);
+        }
+    } else if (err == NETERR_HTTP_STATUS && t->IsHttp()) {
+        Post(PANS_XML, kFailed, NETERR_HTTP_STATUS, PRIO_FIRST);
+    }
+}
+
+void KJCommProtocol::RepostLast(uint8_t link) {
+    KJWaitRecord r{};
+    if (m_waits.TakeLast(link, &r)) {
+        Post(r.id, r.p1, static_cast<intptr_t>(r.p2), PRIO_NORMAL);
+    }
+}
+
+void KJCommProtocol::LoseLast(uint8_t link) {
+    KJWaitRecord r{};
+    if (m_waits.TakeLast(link, &r)) {
+        ResendMsg(r);
+    }
+}
+
+uint32_t KJCommProtocol::Dispatch(uint32_t length) {
+    XT_HEAD head{};
+    if (length >= XT_HEAD_SIZE) {
+        memcpy(&head, m_net.data(), XT_HEAD_SIZE);
+    }
+    if (length < XT_HEAD_SIZE || head.start != XT_START_REPLY || head.bodyLength > kNetBufferSize) {
+        for (uint8_t link : {LINK_ACCOUNT, LINK_BUSINESS, LINK_MEDIA}) {
+            KJWaitRecord r{};
+            if (m_waits.TakeLast(link, &r)) {
+                Post(r.id, r.p1, static_cast<intptr_t>(r.p2), PRIO_NORMAL);
+                break;
+            }
+        }
+        return 0;
+    }
+    if (length < head.bodyLength + XT_HEAD_SIZE) {
+        return 0;
+    }
+    return UnpackData(&head, m_net.data() + XT_HEAD_SIZE) != 0 ? 1 : 0;
+}
+
+uint32_t KJCommProtocol::UnpackData(const XT_HEAD* head, const uint8_t* body) {
+    KJWaitRecord matched{};
+    m_waits.TakeBySequence(head->sequence, &matched);
+    uint32_t length = head->bodyLength;
+    switch (head->command) {
+    case CMD_REGISTER_ACK: {
+        bool forLogin = false;
+        {
+            KJCriLock lock(m_accountLock);
+            forLogin = m_loginRegistration != 0;
+        }
+        if (forLogin) {
+            return 0;
+        }
+        uint32_t ok = RegisterAck(body, length);
+        Post(PANS_REGISTER, ok != 0 ? 1 : kFailed, ok != 0 ? 0 : ErrorWord(), PRIO_NORMAL);
+        return ok;
+    }
+    case CMD_LOGIN_ACK: {
+        uint32_t ok = LoginAck(body, length);
+        m_loginPending.store(0);
+        if (ok != 0) {
+            m_loggedIn.store(1);
+            m_links.DisConnectServ(LINK_ACCOUNT);
+            Post(PANS_LOGIN, 1, 0, PRIO_NORMAL);
+            return 1;
+        }
+        if (KJGStatus::GetInst()->GetTulveIni()->netMode == NETMODE_ONLINE) {
+            m_loggedIn.store(1);
+            KJCriLock lock(m_accountLock);
+            m_userId = KJUserInfo::GetInst()->GetUserID();
+        }
+        Post(PANS_LOGIN, kFailed, ErrorWord(), PRIO_NORMAL);
+        return 0;
+    }
+    case CMD_CONTINUE_SESSION_ACK:
+        ReqContinueSessionKeyAck(body, length);
+        m_links.DisConnectServ(LINK_ACCOUNT);
+        Post(PANS_CONTINUE_SESSION, 1, 0, PRIO_NORMAL);
+        return 1;
+    case CMD_GET_ALL_USER_ID_ACK: {
+        uint32_t ok = ReqAllUserIDAck(body, length);
+        if (ok != 0) {
+            Post(PANS_ALL_USER_ID, 1, 0, PRIO_NORMAL);
+        } else {
+            Post(PANS_ALL_USER_ID, kFailed, ErrorWord(), PRIO_FIRST);
+        }
+        return ok;
+    }
+    case CMD_HEARTBEAT_ACK:
+        return HeartbeatAck(body, length);
+    default:
+        return 0;
+    }
+}
+
+uint32_t KJCommProtocol::CheckRet(uint8_t code, const uint8_t* body, uint32_t length) {
+    switch (code) {
+    case NETERR_NONE:
+        m_buyResult = BUYRES_BOUGHT;
+        return 1;
+    case 1: {
+        if (body != nullptr && length >= kRedirectBytes) {
+            uint32_t ip = 0;
+            memcpy(&ip, body + 2, sizeof ip);
+            m_links.Redirect(body[1], ip);
+        }
+        return 0;
+    }
+    case NETERR_ID_REJECTED:
+        SetNetError(code);
+        ToScreens(ANS_ERROR, NETERR_ID_REJECTED, NETERR_ID_REJECTED);
+        return 0;
+    case NETERR_SRV_128:
+        SetNetError(code);
+        m_buyResult = BUYRES_3;
+        return 1;
+    case NETERR_SRV_129:
+        SetNetError(code);
+        m_buyResult = BUYRES_2;
+        return 1;
+    case NETERR_SRV_130:
+        SetNetError(code);
+        m_buyResult = BUYRES_0;
+        return 1;
+    case NETERR_SRV_131:
+    case NETERR_ALREADY_SUBSCRIBED:
+        SetNetError(code);
+        return 1;
+    case NETERR_SRV_2:
+    case NETERR_SRV_3:
+    case NETERR_LOGIN_NO_USER_4:
+    case NETERR_LOGIN_NO_USER_5:
+    case NETERR_LOGIN_BAD_PASSWORD:
+    case NETERR_SRV_7:
+    case NETERR_PUSH_END_8:
+    case NETERR_SESSION_LOST_9:
+    case NETERR_SRV_16:
+    case NETERR_SESSION_LOST_17:
+    case NETERR_PUSH_END_32:
+    case NETERR_SRV_33:
+    case NETERR_CARD_135:
+    case NETERR_CARD_136:
+    case NETERR_CARD_137:
+    case NETERR_CARD_138:
+        SetNetError(code);
+        return 0;
+    default:
+        SetNetError(NETERR_SEND_FAILED);
+        return 0;
+    }
+}
+
+// ---- account answers ---------------------------------------------------------------------
+
+uint32_t KJCommProtocol::Passed(CRecvPacket& in, const uint8_t* body, uint32_t length) {
+    uint8_t code = 0;
+    in >> code;
+    return length > 0 && CheckRet(code, body, length) != 0 ? 1 : 0;
+}
+
+void KJCommProtocol::StoreUser(uint32_t userId, const kjchar* nick) {
+    char password[kPasswordBytes] = {};
+    {
+        KJCriLock lock(m_accountLock);
+        memcpy(password, m_password, sizeof password);
+    }
+    KJUserInfo* user = KJUserInfo::GetInst();
+    user->SetPassWord(password);
+    user->SetUserID(userId);
+    user->SetUserNick(nick);
+    user->WriteBaseUserInfo();
+}
+
+uint32_t KJCommProtocol::RegisterAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    if (Passed(in, body, length) == 0) {
+        return 0;
+    }
+    KJRegisterAnswer answer{};
+    KJAccountPackets::ReadRegister(in, &answer);
+    {
+        KJCriLock lock(m_accountLock);
+        m_userId = answer.userId;
+        memcpy(m_loginValue, answer.loginValue, kKeyBytes);
+    }
+    StoreUser(answer.userId, answer.nick);
+    return 1;
+}
+
+uint32_t KJCommProtocol::LoginAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    if (Passed(in, body, length) == 0) {
+        return 0;
+    }
+    KJLoginAnswer answer{};
+    KJAccountPackets::ReadLogin(in, &answer);
+    _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
+    if (answer.updateFlag == KJAccountPackets::kUpdateOffered) {
+        ini->newVersion = answer.newVersion;
+        ini->updateServer = answer.updateServer;
+    } else if (answer.updateFlag < KJAccountPackets::kUpdateOffered) {
+        ini->updatePending = 0;
+    }
+    ini->accountMode = answer.accountMode;
+    m_links.SetBusinessAddress(answer.business);
+    m_links.SetUpdateAddress(ini->updateServer);
+    {
+        KJCriLock lock(m_accountLock);
+        memcpy(m_sessionKey, answer.sessionKey, kKeyBytes);
+    }
+    StoreUser(GetUserID(), answer.nick);
+    return 1;
+}
+
+uint32_t KJCommProtocol::ReqContinueSessionKeyAck(const uint8_t* body, uint32_t length) {
+    if (length > 0) {
+        CheckRet(body[0], body, length);
+    }
+    return 1;
+}
+
+uint32_t KJCommProtocol::ReqAllUserIDAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    if (Passed(in, body, length) == 0) {
+        return 0;
+    }
+    uint32_t ids[KJAccountPackets::kMaxUserIds] = {};
+    uint8_t n = KJAccountPackets::ReadUserIds(in, ids);
+    if (n == 0) {
+        return 0;
+    }
+    if (m_users != nullptr) {
+        m_users->DeleteList();
+        for (uint32_t i = 0; i < n && i < KJAccountPackets::kMaxUserIds; ++i) {
+            uint32_t* value = KJCommList::NewValue<uint32_t>();
+            *value = ids[i];
+            if (m_users->Append(value) == 0) {
+                free(value);
+            }
+        }
+    }
+    return 1;
+}
+
+uint32_t KJCommProtocol::HeartbeatAck(const uint8_t* body, uint32_t length) {
+    return KJAccountPackets::HeartbeatEchoed(body, length) ? 1 : 0;
+}

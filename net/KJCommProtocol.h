@@ -1,0 +1,151 @@
+// The service protocol: turns the worker's protocol requests into packets on the right server
+// link, matches each reply to the request it answers, turns replies into protocol answers for the
+// logic handlers and keeps what is still unanswered (wait lists, resend record, the requests
+// parked until a login). The reader's instance is a process-long singleton (GetInst); tests make
+// their own with scripted transports. Requests, replies and links run on the network worker;
+// SetUserData on the dispatcher; the account data and the wait lists are locked.
+#pragma once
+
+#include "core/KJCriSection.h"
+#include "core/KJTypes.h"
+#include "core/XT_HEAD.h"
+#include "net/IProtocol.h"
+#include "net/IServerLinkFactory.h"
+#include "net/KJCommMsgQueue.h"
+#include "net/KJServerLinks.h"
+#include "net/KJWaitLists.h"
+#include "net/KJXtSequence.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CRecvPacket;
+class IThreadTranslate;
+class KJCommList;
+
+class KJCommProtocol : public IProtocol {
+public:
+    static constexpr uint32_t kNetBufferSize = 256000;
+    static constexpr uint32_t kPlainSize = 1024;
+    static constexpr uint32_t kBodySize = 2048;
+    static constexpr uint32_t kKeyBytes = 16;
+    static constexpr uint32_t kPasswordBytes = 32;
+    static constexpr uint32_t kMobileBytes = 16;
+
+    // Made at the first call with the reader's transports.
+    static KJCommProtocol* GetInst();
+
+    // Reads the address files and completes the settings record's client identifier.
+    explicit KJCommProtocol(IServerLinkFactory* factory);
+    ~KJCommProtocol() override;
+    KJCommProtocol(const KJCommProtocol&) = delete;
+    KJCommProtocol& operator=(const KJCommProtocol&) = delete;
+
+    // Sends one protocol request, parks it until a login, or answers its failure.
+    uint32_t ProcessMessage(_zTMSG* msg) override;
+    void SetThreadTranslatePointer(IThreadTranslate* translate) override;
+    // One poll of every link; 1 when a reply was handled.
+    uint32_t CheckIfAnyNetworkData() override;
+    uint32_t IsWaitingForResp() override;
+    void ClearAllWaitMsg() override;
+    void AnalyseWaitTimeOut() override;
+
+    // The account data of the next account request (kind LOGINKIND_); posts REQ_ACCOUNT unless
+    // the reader is online. Dispatcher thread.
+    void SetUserData(uint8_t kind, uint32_t userId, const char* password, const char* mobile);
+    // The clock's heartbeat step: the service keeps sessions by continue-session requests, so it
+    // sends nothing.
+    void HeartbeatConnectPro() {}
+
+    // Fills the head the next Pack puts in front of a body; the sequence number is chosen here.
+    void SetXTHead(uint8_t start, uint16_t version, uint16_t command, uint32_t userId,
+                   uint32_t bodyLength);
+    // Frames and sends body on the transport of port; 1 sent, 0 failed or no transport.
+    uint32_t Pack(uint32_t ip, uint32_t port, const uint8_t* body, int32_t length);
+    // Handles one reply whose body (head->bodyLength bytes) follows; 1 when it succeeded.
+    uint32_t UnpackData(const XT_HEAD* head, const uint8_t* body);
+    // 1 when the result code means success; sets the last network error and follows redirects.
+    uint32_t CheckRet(uint8_t code, const uint8_t* body, uint32_t length);
+    // Posts one parked request once logged in; 0 while not logged in.
+    uint32_t ResendWaitMessage();
+    // Parks a request until the login; 0 for ids that cannot wait.
+    uint32_t PushToWaitQueue(const _zTMSG& msg);
+    // What a request taken as lost becomes.
+    void ResendMsg(const KJWaitRecord& lost);
+
+    // Builders: the server's address and port, then the request's fields; 1 handed on.
+    uint32_t Register(uint32_t ip, uint32_t port);
+    uint32_t Login(uint32_t ip, uint32_t port);
+    uint32_t ContinueSession(uint32_t ip, uint32_t port);
+    uint32_t GetAllUserID(uint32_t ip, uint32_t port);
+    uint32_t Heartbeat(uint32_t ip, uint32_t port);
+    uint32_t GetBalanceInfo(uint32_t ip, uint32_t port);
+
+    // Parsers of the reply bodies (result byte first, except the heartbeat's); 1 success.
+    uint32_t RegisterAck(const uint8_t* body, uint32_t length);
+    uint32_t LoginAck(const uint8_t* body, uint32_t length);
+    uint32_t ReqContinueSessionKeyAck(const uint8_t* body, uint32_t length);
+    uint32_t ReqAllUserIDAck(const uint8_t* body, uint32_t length);
+    uint32_t HeartbeatAck(const uint8_t* body, uint32_t length);
+
+    // The device's user list that the user-id answer fills (heap u32 values); not owned.
+    void SetUserList(KJCommList* users) { m_users = users; }
+
+    KJServerLinks& Links() { return m_links; }
+    KJWaitLists& Waits() { return m_waits; }
+    bool IsLoggedIn() const { return m_loggedIn.load() != 0; }
+    bool IsLoginPending() const { return m_loginPending.load() != 0; }
+    uint32_t GetUserID();
+    uint8_t GetBuyResult() const { return m_buyResult; }
+    const XT_HEAD& CurrentHead() const { return m_head; }
+
+private:
+    struct Request;
+    using Builder = uint32_t (KJCommProtocol::*)(uint32_t ip, uint32_t port);
+
+    static const Request* FindRequest(uint32_t id);
+    uint32_t SendAccountRequest(const _zTMSG& msg, const Request& row);
+    uint32_t SendRequest(const _zTMSG& msg, const Request& row);
+    uint32_t ServerAddress(uint8_t link) const;
+    void PostFailure(const Request& row);
+    uint32_t SendPreLogin(uint32_t ip, uint32_t port, uint16_t command, uint32_t headUser,
+                          uint32_t plainLength);
+    uint32_t SendSession(uint32_t ip, uint32_t port, uint16_t command, uint32_t plainLength);
+    // Reads the result byte; 1 when CheckRet passes it.
+    uint32_t Passed(CRecvPacket& in, const uint8_t* body, uint32_t length);
+    // The user record gets the account's password, the id and the nickname, and is written.
+    void StoreUser(uint32_t userId, const kjchar* nick);
+    void PollLink(uint8_t link, uint32_t* handled, bool* done);
+    uint32_t Dispatch(uint32_t length);
+    void RepostLast(uint8_t link);
+    void LoseLast(uint8_t link);
+    void Post(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority);
+    void ToScreens(uint32_t id, uintptr_t p1, intptr_t p2);
+
+    IThreadTranslate* m_translate = nullptr;
+    KJWaitLists m_waits;
+    KJServerLinks m_links;
+    KJCommMsgQueue m_parkedAccount;
+    KJCommMsgQueue m_parkedMedia;
+    std::atomic<uint8_t> m_loggedIn{0};
+    std::atomic<uint8_t> m_loginPending{0};
+    KJCommList* m_users = nullptr;
+
+    // Account data: SetUserData writes them on the dispatcher, the builders read them.
+    KJCriSection m_accountLock;
+    uint32_t m_userId = 0;
+    char m_password[kPasswordBytes] = {};
+    char m_mobile[kMobileBytes] = {};
+    uint8_t m_loginRegistration = 0;
+    uint8_t m_loginValue[kKeyBytes] = {};
+    uint8_t m_sessionKey[kKeyBytes] = {};
+    uint8_t m_buyResult = 0;
+
+    std::vector<uint8_t> m_net;
+    uint8_t m_plain[kPlainSize] = {};
+    uint8_t m_body[kBodySize] = {};
+    KJXtSequence m_sequence;
+    XT_HEAD m_head{};
+};
