@@ -1,9 +1,7 @@
-#include "core/KJMsgID.h"
 #include "core/KJResImage.h"
 #include "tests/support/KJDeviceRootFixture.h"
-#include "tests/support/KJUiFixture.h"
+#include "tests/ui/UIControlFixture.h"
 #include "tests/ui/UIMsgLog.h"
-#include "ui/UIBoard.h"
 #include "ui/UICheckBox.h"
 #include "ui/UICheckBoxHL.h"
 #include "ui/UIMsgID.h"
@@ -16,18 +14,10 @@
 
 namespace {
 
-using Msgs = std::vector<std::pair<uint32_t, intptr_t>>;
-
 constexpr int32_t kRow = 25;
 // Slot 208 is 13 pixels wide: releases at x 18 or less hit the box.
 constexpr int32_t kOnBox = 5;
 constexpr int32_t kOnText = 100;
-
-_zTMSG Key(uint32_t key) { return {MSG_KEY_UP, key, 0, 0}; }
-_zTMSG Pen(uint32_t id, int32_t x, int32_t y) {
-    return {id, static_cast<uintptr_t>(static_cast<intptr_t>(x)),
-            static_cast<uintptr_t>(static_cast<intptr_t>(y)), 0};
-}
 
 std::vector<int> States(UICheckBox& box) {
     const uint8_t* states = box.GetCheckStatus();
@@ -35,22 +25,8 @@ std::vector<int> States(UICheckBox& box) {
 }
 
 // A 200 x 210 box (eight rows and a strip) at (0, 0) of a screen board without the focus.
-class CheckBoxTest : public KJUiFixture {
+class CheckBoxTest : public UIControlFixture {
 protected:
-    CheckBoxTest() : screen(100, 240, 320, {0, 0, 0, 0}, 0) {}
-
-    void SetUp() override {
-        KJUiFixture::SetUp();
-        root->Root()->AddUI({0, 0}, &screen, 0, 0);
-        screen.SetFocus(0);
-    }
-    void TearDown() override {
-        screen.RemoveAllUI();
-        root->Root()->RemoveAllUI();
-        box.reset();
-        KJUiFixture::TearDown();
-    }
-
     UICheckBox& Make(uint8_t mode, const std::vector<int>& checked) {
         screen.RemoveAllUI();
         box = std::make_unique<UICheckBox>(9, _zTSIZE{200, 210}, mode);
@@ -64,7 +40,6 @@ protected:
         return *box;
     }
 
-    UIBoard screen;
     UIMsgLog log;
     std::unique_ptr<UICheckBox> box;
 };
@@ -82,33 +57,33 @@ TEST_F(CheckBoxTest, ReleasesAndKeysCheckPickAndReport) {
         std::vector<_zTMSG> input;
         std::vector<int> after;
         int16_t selectedAfter;
-        Msgs msgs;
+        UIMsgs msgs;
     } cases[] = {
         {"radio: a release on a box picks it", 1, {0, 1, 0}, 0,
-         {Pen(MSG_PEN_UP, kOnBox, 2 * kRow + 10)}, {0, 0, 1}, 2,
+         {UIPenMsg(MSG_PEN_UP, kOnBox, 2 * kRow + 10)}, {0, 0, 1}, 2,
          {{UMSG_CHECK_ON, 2}, {UMSG_LIST_TAPPED, 2}}},
         {"radio: a release on the text picks it too", 1, {1, 0, 0}, 0,
-         {Pen(MSG_PEN_UP, kOnText, kRow + 3)}, {0, 1, 0}, 1,
+         {UIPenMsg(MSG_PEN_UP, kOnText, kRow + 3)}, {0, 1, 0}, 1,
          {{UMSG_CHECK_RIGHT, 1}, {UMSG_LIST_TAPPED, 1}}},
         {"check: a release on the text only selects", 0, {0, 1, 0}, 0,
-         {Pen(MSG_PEN_UP, kOnText, 2 * kRow)}, {0, 1, 0}, 2,
+         {UIPenMsg(MSG_PEN_UP, kOnText, 2 * kRow)}, {0, 1, 0}, 2,
          {{UMSG_CHECK_RIGHT, 2}, {UMSG_LIST_TAPPED, 2}}},
         {"check: a release on a box toggles it", 0, {0, 1, 0}, 0,
-         {Pen(MSG_PEN_UP, kOnBox + 13, kRow)}, {0, 0, 0}, 1,
+         {UIPenMsg(MSG_PEN_UP, kOnBox + 13, kRow)}, {0, 0, 0}, 1,
          {{UMSG_CHECK_OFF, 1}, {UMSG_LIST_TAPPED, 1}}},
-        {"check: select twice", 0, {0, 0}, 1, {Key(KEY_SELECT), Key(KEY_SELECT)}, {0, 0}, 1,
+        {"check: select twice", 0, {0, 0}, 1, {UIKey(KEY_SELECT), UIKey(KEY_SELECT)}, {0, 0}, 1,
          {{UMSG_CHECK_ON, 1}, {UMSG_LIST_OK, 1}, {UMSG_CHECK_OFF, 1}, {UMSG_LIST_OK, 1}}},
-        {"radio: select picks", 1, {1, 0, 1}, 1, {Key(KEY_SELECT)}, {0, 1, 0}, 1,
+        {"radio: select picks", 1, {1, 0, 1}, 1, {UIKey(KEY_SELECT)}, {0, 1, 0}, 1,
          {{UMSG_CHECK_ON, 1}, {UMSG_LIST_OK, 1}}},
-        {"left and right", 0, {0, 0}, 1, {Key(KEY_LEFT), Key(KEY_RIGHT)}, {0, 0}, 1,
+        {"left and right", 0, {0, 0}, 1, {UIKey(KEY_LEFT), UIKey(KEY_RIGHT)}, {0, 0}, 1,
          {{UMSG_CHECK_LEFT, 1}, {UMSG_CHECK_RIGHT, 1}}},
-        {"down goes to the list", 0, {0, 0}, 0, {Key(KEY_DOWN)}, {0, 0}, 1,
+        {"down goes to the list", 0, {0, 0}, 0, {UIKey(KEY_DOWN)}, {0, 0}, 1,
          {{UMSG_LIST_SEL_CHANGED, 1}, {UMSG_LIST_DOWN, 0}}},
-        {"a release below the last item", 0, {1, 0}, 0, {Pen(MSG_PEN_UP, kOnBox, 2 * kRow + 1)},
+        {"a release below the last item", 0, {1, 0}, 0, {UIPenMsg(MSG_PEN_UP, kOnBox, 2 * kRow + 1)},
          {1, 0}, 0, {}},
         {"a release in the strip below the rows", 0, std::vector<int>(20, 0), 0,
-         {Pen(MSG_PEN_UP, kOnBox, 205)}, std::vector<int>(20, 0), 0, {}},
-        {"nothing selected: select only confirms", 0, {0, 1}, -1, {Key(KEY_SELECT)}, {0, 1}, -1,
+         {UIPenMsg(MSG_PEN_UP, kOnBox, 205)}, std::vector<int>(20, 0), 0, {}},
+        {"nothing selected: select only confirms", 0, {0, 1}, -1, {UIKey(KEY_SELECT)}, {0, 1}, -1,
          {{UMSG_LIST_OK, -1}}},
     };
     for (const Case& k : cases) {
@@ -127,7 +102,7 @@ TEST_F(CheckBoxTest, ReleasesAndKeysCheckPickAndReport) {
 
 TEST_F(CheckBoxTest, RadioPickRepaintsTheWholeList) {
     UICheckBox& b = Make(1, {0, 1, 0});
-    b.MSGHandle(Pen(MSG_PEN_UP, kOnBox, 2 * kRow + 10));
+    b.MSGHandle(UIPenMsg(MSG_PEN_UP, kOnBox, 2 * kRow + 10));
     bool whole = false;
     for (const _zTRECT& r : root->TakeFlushes()) {
         whole = whole || (r.x == 0 && r.y == 0 && r.w == 200 && r.h == 210);
@@ -168,9 +143,9 @@ TEST_F(CheckBoxTest, SelectPastTheEndAfterDeletesChangesNothing) {
         b.Delete(2);
     }
     log.Clear();
-    EXPECT_EQ(1, b.MSGHandle(Key(KEY_SELECT)));
+    EXPECT_EQ(1, b.MSGHandle(UIKey(KEY_SELECT)));
     EXPECT_EQ((std::vector<int>{0, 1}), States(b));
-    EXPECT_EQ((Msgs{{UMSG_LIST_OK, 4}}), log.Take());
+    EXPECT_EQ((UIMsgs{{UMSG_LIST_OK, 4}}), log.Take());
 }
 
 TEST_F(CheckBoxTest, IndentedItemsAreBoxesToo) {
@@ -194,26 +169,17 @@ TEST_F(CheckBoxWithoutSkinTest, AddRefusesWithoutTheBoxPictures) {
 }
 
 // A 120 x 20 switch at (10, 30).
-class SwitchTest : public KJUiFixture {
+class SwitchTest : public UIControlFixture {
 protected:
-    SwitchTest() : screen(100, 240, 320, {0, 0, 0, 0}, 0), sw(11, {120, 20}) {}
+    SwitchTest() : sw(11, {120, 20}) {}
 
     void SetUp() override {
-        KJUiFixture::SetUp();
-        root->Root()->AddUI({0, 0}, &screen, 0, 0);
-        screen.SetFocus(0);
+        UIControlFixture::SetUp();
         screen.AddUI({10, 30}, &sw, 0, 0);
         sw.SetUserMsgHandle(&log);
     }
-    void TearDown() override {
-        screen.RemoveAllUI();
-        root->Root()->RemoveAllUI();
-        KJUiFixture::TearDown();
-    }
-
     void Fill() { ASSERT_EQ(1, sw.Add(Sprite(214), Sprite(212), Sprite(215), u"Yes", u"No")); }
 
-    UIBoard screen;
     UICheckBoxHL sw;
     UIMsgLog log;
 };
@@ -226,21 +192,21 @@ TEST_F(SwitchTest, KeysToggleAndReleasesChooseAHalf) {
         int consumed;
         int16_t after;
         bool repainted;
-        Msgs msgs;
+        UIMsgs msgs;
     } cases[] = {
-        {"release on the right half", 0, Pen(MSG_PEN_UP, 61, 5), 1, 1, true,
+        {"release on the right half", 0, UIPenMsg(MSG_PEN_UP, 61, 5), 1, 1, true,
          {{UMSG_SWITCH_CHANGED, 1}}},
-        {"release on the chosen half", 1, Pen(MSG_PEN_UP, 100, 5), 1, 1, false, {}},
-        {"release on the middle is left", 1, Pen(MSG_PEN_UP, 60, 5), 1, 0, true,
+        {"release on the chosen half", 1, UIPenMsg(MSG_PEN_UP, 100, 5), 1, 1, false, {}},
+        {"release on the middle is left", 1, UIPenMsg(MSG_PEN_UP, 60, 5), 1, 0, true,
          {{UMSG_SWITCH_CHANGED, 0}}},
-        {"right on 1", 1, Key(KEY_RIGHT), 1, 0, true, {{UMSG_SWITCH_CHANGED, 0}}},
-        {"left on 0", 0, Key(KEY_LEFT), 1, 1, true, {{UMSG_SWITCH_CHANGED, 1}}},
-        {"select on 0", 0, Key(KEY_SELECT), 1, 1, true, {{UMSG_SWITCH_CHANGED, 1}}},
-        {"select with neither chosen", -1, Key(KEY_SELECT), 1, 0, true,
+        {"right on 1", 1, UIKey(KEY_RIGHT), 1, 0, true, {{UMSG_SWITCH_CHANGED, 0}}},
+        {"left on 0", 0, UIKey(KEY_LEFT), 1, 1, true, {{UMSG_SWITCH_CHANGED, 1}}},
+        {"select on 0", 0, UIKey(KEY_SELECT), 1, 1, true, {{UMSG_SWITCH_CHANGED, 1}}},
+        {"select with neither chosen", -1, UIKey(KEY_SELECT), 1, 0, true,
          {{UMSG_SWITCH_CHANGED, 0}}},
-        {"up", 0, Key(KEY_UP), 0, 0, false, {{UMSG_SWITCH_UP, 0}}},
-        {"down", 1, Key(KEY_DOWN), 0, 1, false, {{UMSG_SWITCH_DOWN, 1}}},
-        {"press", 0, Pen(MSG_PEN_DOWN, 100, 5), 0, 0, false, {}},
+        {"up", 0, UIKey(KEY_UP), 0, 0, false, {{UMSG_SWITCH_UP, 0}}},
+        {"down", 1, UIKey(KEY_DOWN), 0, 1, false, {{UMSG_SWITCH_DOWN, 1}}},
+        {"press", 0, UIPenMsg(MSG_PEN_DOWN, 100, 5), 0, 0, false, {}},
     };
     Fill();
     for (const Case& k : cases) {

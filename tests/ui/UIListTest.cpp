@@ -1,8 +1,6 @@
-#include "core/KJMsgID.h"
 #include "core/KJResImage.h"
-#include "tests/support/KJUiFixture.h"
+#include "tests/ui/UIControlFixture.h"
 #include "tests/ui/UIMsgLog.h"
-#include "ui/UIBoard.h"
 #include "ui/UIList.h"
 #include "ui/UIMsgID.h"
 
@@ -13,8 +11,6 @@
 
 namespace {
 
-using Msgs = std::vector<std::pair<uint32_t, intptr_t>>;
-
 constexpr int32_t kX = 10;
 constexpr int32_t kY = 20;
 constexpr int32_t kW = 200;
@@ -24,12 +20,6 @@ constexpr int32_t kStyle1Row = 36;
 std::u16string Name(int i) {
     const std::string s = "Item " + std::to_string(i);
     return std::u16string(s.begin(), s.end());
-}
-
-_zTMSG Key(uint32_t key, uintptr_t p3 = 0) { return {MSG_KEY_UP, key, 0, p3}; }
-_zTMSG Pen(uint32_t id, int32_t x, int32_t y) {
-    return {id, static_cast<uintptr_t>(static_cast<intptr_t>(x)),
-            static_cast<uintptr_t>(static_cast<intptr_t>(y)), 0};
 }
 
 bool Same(const _zTRECT& a, const _zTRECT& b) {
@@ -47,22 +37,8 @@ std::string Rects(const std::vector<_zTRECT>& rects) {
 
 // Lists of 200 pixels' width at (10, 20) on a screen board that does not hold the focus, with
 // 16 x 16 pictures and the default 11-point font: 25-pixel rows in style 0, 36 in style 1.
-class ListTest : public KJUiFixture {
+class ListTest : public UIControlFixture {
 protected:
-    ListTest() : screen(100, 240, 320, {0, 0, 0, 0}, 0) {}
-
-    void SetUp() override {
-        KJUiFixture::SetUp();
-        root->Root()->AddUI({0, 0}, &screen, 0, 0);
-        screen.SetFocus(0);
-    }
-    void TearDown() override {
-        screen.RemoveAllUI();
-        root->Root()->RemoveAllUI();
-        made.reset();
-        KJUiFixture::TearDown();
-    }
-
     // Replaces the list made before.
     UIList* Make(uint8_t style, int count, int32_t height) {
         screen.RemoveAllUI();
@@ -90,7 +66,6 @@ protected:
         list.SetPageIndex(first, 0);
     }
 
-    UIBoard screen;
     UIMsgLog log;
     std::unique_ptr<UIList> made;
 };
@@ -145,7 +120,7 @@ TEST_F(ListTest, KeysMoveSelectionAndPages) {
         uint32_t key;
         int consumed;
         int16_t selectedAfter, pageAfter, firstAfter;
-        Msgs msgs;
+        UIMsgs msgs;
     } cases[] = {
         {"down within the page", 0, 20, 3, 0, 0, KEY_DOWN, 1, 4, 0, 0,
          {{UMSG_LIST_SEL_CHANGED, 4}, {UMSG_LIST_DOWN, 3}}},
@@ -173,7 +148,7 @@ TEST_F(ListTest, KeysMoveSelectionAndPages) {
         auto list = MakePaged(k.style, k.count);
         Place(*list, k.selected, k.page, k.first);
         log.Clear();
-        EXPECT_EQ(k.consumed, list->MSGHandle(Key(k.key, 0x55)));
+        EXPECT_EQ(k.consumed, list->MSGHandle(UIKey(k.key, 0x55)));
         EXPECT_EQ(k.selectedAfter, list->GetIndex());
         EXPECT_EQ(k.pageAfter, list->GetPage());
         EXPECT_EQ(k.firstAfter, list->GetPageIndex());
@@ -193,7 +168,7 @@ TEST_F(ListTest, PointerSelectsTheRowUnderItAndMissesTheStripBelowTheRows) {
         int32_t y;
         int consumed;
         int16_t selectedAfter, firstAfter;
-        Msgs msgs;
+        UIMsgs msgs;
     } cases[] = {
         {"release on a row", 1, 8, MSG_PEN_UP, 30, 1, 9, 8, {{UMSG_LIST_TAPPED, 9}}},
         {"press on a row", 1, 8, MSG_PEN_DOWN, 30, 1, 9, 8, {}},
@@ -209,7 +184,7 @@ TEST_F(ListTest, PointerSelectsTheRowUnderItAndMissesTheStripBelowTheRows) {
         auto list = Make(0, 20, 210);
         Place(*list, 2, k.page, k.first);
         log.Clear();
-        EXPECT_EQ(k.consumed, list->MSGHandle(Pen(k.id, 50, k.y)));
+        EXPECT_EQ(k.consumed, list->MSGHandle(UIPenMsg(k.id, 50, k.y)));
         EXPECT_EQ(k.selectedAfter, list->GetIndex());
         EXPECT_EQ(k.firstAfter, list->GetPageIndex());
         EXPECT_EQ(k.msgs, log.Take());
@@ -220,7 +195,7 @@ TEST_F(ListTest, ARowMoveFlushesTwoRowsAndAPageTurnTheList) {
     auto list = MakePaged(0, 20);
     Place(*list, 3, 0, 0);
     root->TakeFlushes();
-    list->MSGHandle(Key(KEY_DOWN));
+    list->MSGHandle(UIKey(KEY_DOWN));
     const auto rows = root->TakeFlushes();
     ASSERT_EQ(2u, rows.size()) << Rects(rows);
     EXPECT_TRUE(Same({kX, kY + 3 * kRow, kW, kRow}, rows[0])) << Rects(rows);
@@ -228,7 +203,7 @@ TEST_F(ListTest, ARowMoveFlushesTwoRowsAndAPageTurnTheList) {
 
     Place(*list, 7, 0, 0);
     root->TakeFlushes();
-    list->MSGHandle(Key(KEY_DOWN));
+    list->MSGHandle(UIKey(KEY_DOWN));
     const auto page = root->TakeFlushes();
     ASSERT_EQ(1u, page.size()) << Rects(page);
     EXPECT_TRUE(Same({kX, kY, kW, 8 * kRow}, page[0])) << Rects(page);
@@ -352,7 +327,7 @@ TEST_F(ListTest, RowHeightOfZeroOrLessIsIgnored) {
     EXPECT_EQ(40, list->GetHeight());
     EXPECT_EQ(5, list->GetRowsPerPage());
     // A tap is still answered after the change.
-    EXPECT_EQ(1, list->MSGHandle(Pen(MSG_PEN_UP, 5, 85)));
+    EXPECT_EQ(1, list->MSGHandle(UIPenMsg(MSG_PEN_UP, 5, 85)));
     EXPECT_EQ(2, list->GetIndex());
 }
 

@@ -1,7 +1,5 @@
-#include "core/KJMsgID.h"
-#include "tests/support/KJUiFixture.h"
+#include "tests/ui/UIControlFixture.h"
 #include "tests/ui/UIMsgLog.h"
-#include "ui/UIBoard.h"
 #include "ui/UIMsgID.h"
 #include "ui/UIRangControl.h"
 #include "ui/UIScrollBar.h"
@@ -13,13 +11,6 @@
 #include <vector>
 
 namespace {
-
-using Msgs = std::vector<std::pair<uint32_t, intptr_t>>;
-
-_zTMSG Pen(uint32_t id, int32_t x, int32_t y) {
-    return {id, static_cast<uintptr_t>(static_cast<intptr_t>(x)),
-            static_cast<uintptr_t>(static_cast<intptr_t>(y)), 0};
-}
 
 TEST(RangControlTest, StepsStopAtTheEndsOrWrap) {
     enum Op { ADD_LINE, ADD_PAGE, SUB_LINE, SUB_PAGE };
@@ -74,28 +65,18 @@ TEST(RangControlTest, SettersClampOnlyTheValue) {
 }
 
 // A bar of 12 x 100 at (50, 30) on a screen board, with its view registered.
-class ScrollBarTest : public KJUiFixture {
+class ScrollBarTest : public UIControlFixture {
 protected:
-    ScrollBarTest() : screen(100, 240, 320, {0, 0, 0, 0}, 0) {}
-
     // The bar takes its pictures when made, so only once the skin is in place.
     void SetUp() override {
-        KJUiFixture::SetUp();
+        UIControlFixture::SetUp();
         made = std::make_unique<UIScrollBar>(5, 0, 9);
         bar = made.get();
-        root->Root()->AddUI({0, 0}, &screen, 0, 0);
-        screen.SetFocus(0);
         const _zTSIZE size{12, 100};
         bar->Resize(&size);
         screen.AddUI({50, 30}, bar, 0, 0);
         bar->SetUserMsgHandle(&log);
         bar->RegistView(&screen);
-    }
-    void TearDown() override {
-        screen.RemoveAllUI();
-        root->Root()->RemoveAllUI();
-        made.reset();
-        KJUiFixture::TearDown();
     }
 
     void Range(int16_t min, int16_t max, int16_t page, int16_t value) {
@@ -107,7 +88,6 @@ protected:
         log.Clear();
     }
 
-    UIBoard screen;
     std::unique_ptr<UIScrollBar> made;
     UIScrollBar* bar = nullptr;
     UIMsgLog log;
@@ -174,30 +154,30 @@ TEST_F(ScrollBarTest, ThumbIsBuiltFromWholeMiddlePiecesAndOneOverlap) {
 
 TEST_F(ScrollBarTest, DragMovesByWholeThumbLengthsAndKeepsTheRest) {
     Range(0, 18, 5, 0);
-    EXPECT_EQ(1, bar->MSGHandle(Pen(MSG_PEN_DOWN, 5, 15)));
+    EXPECT_EQ(1, bar->MSGHandle(UIPenMsg(MSG_PEN_DOWN, 5, 15)));
     EXPECT_TRUE(log.Take().empty()) << "grabbing the thumb reports nothing";
-    EXPECT_EQ(1, bar->MSGHandle(Pen(MSG_PEN_MOVE, 5, 60)));
+    EXPECT_EQ(1, bar->MSGHandle(UIPenMsg(MSG_PEN_MOVE, 5, 60)));
     EXPECT_EQ(2, bar->Valure());
     EXPECT_EQ(5, bar->DragOffset());
-    EXPECT_EQ((Msgs{{UMSG_SCROLL_CHANGED, 2}}), log.Take());
+    EXPECT_EQ((UIMsgs{{UMSG_SCROLL_CHANGED, 2}}), log.Take());
 
     root->TakeFlushes();
-    EXPECT_EQ(1, bar->MSGHandle(Pen(MSG_PEN_MOVE, 8, 60)));
+    EXPECT_EQ(1, bar->MSGHandle(UIPenMsg(MSG_PEN_MOVE, 8, 60)));
     EXPECT_TRUE(root->TakeFlushes().empty()) << "no vertical move, no repaint";
 
-    EXPECT_EQ(1, bar->MSGHandle(Pen(MSG_PEN_MOVE, 5, 500)));
+    EXPECT_EQ(1, bar->MSGHandle(UIPenMsg(MSG_PEN_MOVE, 5, 500)));
     EXPECT_EQ(18, bar->Valure());
     EXPECT_EQ(0, bar->DragOffset());
-    EXPECT_EQ(1, bar->MSGHandle(Pen(MSG_PEN_UP, 5, 500)));
-    EXPECT_EQ(0, bar->MSGHandle(Pen(MSG_PEN_MOVE, 5, 20)));
+    EXPECT_EQ(1, bar->MSGHandle(UIPenMsg(MSG_PEN_UP, 5, 500)));
+    EXPECT_EQ(0, bar->MSGHandle(UIPenMsg(MSG_PEN_MOVE, 5, 20)));
 }
 
 TEST_F(ScrollBarTest, DraggingUpAtTheMinimumDoesNothing) {
     Range(0, 18, 5, 0);
-    bar->MSGHandle(Pen(MSG_PEN_DOWN, 5, 20));
+    bar->MSGHandle(UIPenMsg(MSG_PEN_DOWN, 5, 20));
     root->TakeFlushes();
     log.Clear();
-    EXPECT_EQ(1, bar->MSGHandle(Pen(MSG_PEN_MOVE, 5, 10)));
+    EXPECT_EQ(1, bar->MSGHandle(UIPenMsg(MSG_PEN_MOVE, 5, 10)));
     EXPECT_EQ(0, bar->Valure());
     EXPECT_EQ(0, bar->DragOffset());
     EXPECT_TRUE(log.All().empty());
@@ -210,7 +190,7 @@ TEST_F(ScrollBarTest, ArrowsAndTrackStepByTheLine) {
         int16_t value;
         int32_t x, y;
         int16_t after;
-        Msgs msgs;
+        UIMsgs msgs;
     } cases[] = {
         {"up arrow at the minimum", 0, 5, 7, 0, {{UMSG_SCROLL_CHANGED, 0}}},
         {"up arrow", 4, 5, 7, 3, {{UMSG_SCROLL_CHANGED, 3}}},
@@ -222,11 +202,11 @@ TEST_F(ScrollBarTest, ArrowsAndTrackStepByTheLine) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Range(0, 9, 5, k.value);
-        EXPECT_EQ(1, bar->MSGHandle(Pen(MSG_PEN_DOWN, k.x, k.y)));
+        EXPECT_EQ(1, bar->MSGHandle(UIPenMsg(MSG_PEN_DOWN, k.x, k.y)));
         EXPECT_EQ(k.after, bar->Valure());
         EXPECT_EQ(k.msgs, log.Take());
         EXPECT_FALSE(root->TakeFlushes().empty());
-        bar->MSGHandle(Pen(MSG_PEN_UP, k.x, k.y));
+        bar->MSGHandle(UIPenMsg(MSG_PEN_UP, k.x, k.y));
     }
 }
 
@@ -237,7 +217,7 @@ TEST_F(ScrollBarTest, KeysWorkOnlyOnKeyDown) {
     EXPECT_EQ(1, bar->MSGHandle({MSG_KEY_DOWN, KEY_DOWN, 0, 0}));
     EXPECT_EQ(1, bar->MSGHandle({MSG_KEY_DOWN, KEY_UP, 0, 0}));
     EXPECT_EQ(5, bar->Valure());
-    EXPECT_EQ((Msgs{{UMSG_SCROLL_CHANGED, 5}, {UMSG_SCROLL_CHANGED, 6}, {UMSG_SCROLL_CHANGED, 5}}),
+    EXPECT_EQ((UIMsgs{{UMSG_SCROLL_CHANGED, 5}, {UMSG_SCROLL_CHANGED, 6}, {UMSG_SCROLL_CHANGED, 5}}),
               log.Take());
 }
 
@@ -247,7 +227,7 @@ TEST_F(ScrollBarTest, NothingIsSentWithoutARegisteredView) {
     lone.Resize(&size);
     lone.SetUserMsgHandle(&log);
     lone.RegistView(&lone);
-    EXPECT_EQ(1, lone.MSGHandle(Pen(MSG_PEN_DOWN, 5, 90)));
+    EXPECT_EQ(1, lone.MSGHandle(UIPenMsg(MSG_PEN_DOWN, 5, 90)));
     EXPECT_EQ(1, lone.Valure());
     EXPECT_TRUE(log.All().empty());
 }

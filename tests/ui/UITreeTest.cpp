@@ -1,8 +1,6 @@
-#include "core/KJMsgID.h"
 #include "core/KJNode.h"
-#include "tests/support/KJUiFixture.h"
+#include "tests/ui/UIControlFixture.h"
 #include "tests/ui/UIMsgLog.h"
-#include "ui/UIBoard.h"
 #include "ui/UIMsgID.h"
 #include "ui/UITree.h"
 
@@ -14,7 +12,6 @@
 
 namespace {
 
-_zTMSG Key(uint32_t key) { return {MSG_KEY_UP, key, 0, 0}; }
 _zTMSG PenUp(int32_t y) { return {MSG_PEN_UP, 20, static_cast<uintptr_t>(y), 0}; }
 
 KJNode* Add(KJNode* parent, const char16_t* text) {
@@ -38,22 +35,8 @@ std::string Name(uintptr_t word) {
 // A 200 x 300 tree at (10, 20) of a screen board, holding
 //   A (A1, A2 (A2a), A3), B, C (C1)
 // with every folder open, as nodes start.
-class TreeTest : public KJUiFixture {
+class TreeTest : public UIControlFixture {
 protected:
-    TreeTest() : screen(100, 240, 320, {0, 0, 0, 0}, 0) {}
-
-    void SetUp() override {
-        KJUiFixture::SetUp();
-        root->Root()->AddUI({0, 0}, &screen, 0, 0);
-        screen.SetFocus(0);
-    }
-    void TearDown() override {
-        screen.RemoveAllUI();
-        root->Root()->RemoveAllUI();
-        tree.reset();
-        KJUiFixture::TearDown();
-    }
-
     UITree& Make(uint8_t mode, int32_t height = 300) {
         screen.RemoveAllUI();
         tree = std::make_unique<UITree>(3, _zTSIZE{200, height}, mode);
@@ -82,7 +65,6 @@ protected:
         return out;
     }
 
-    UIBoard screen;
     UIMsgLog log;
     std::unique_ptr<UITree> tree;
 };
@@ -153,7 +135,7 @@ TEST_F(TreeTest, KeysWalkDepthFirst) {
         const std::vector<Step>& steps = mode == 0 ? mode0 : mode1;
         for (size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i));
-            EXPECT_EQ(steps[i].consumed, t.MSGHandle(Key(steps[i].key)));
+            EXPECT_EQ(steps[i].consumed, t.MSGHandle(UIKey(steps[i].key)));
             EXPECT_EQ(steps[i].msgs, Take());
         }
     }
@@ -163,27 +145,27 @@ TEST_F(TreeTest, DownOnTheLastClosedTopNodeReportsTheBottom) {
     UITree& t = Make(0);
     t.SetCurNode(2);
     static_cast<KJNode*>(t.GetTopNode()->GetChilds()->Value(2))->Expand(0);
-    EXPECT_EQ(0, t.MSGHandle(Key(KEY_DOWN)));
+    EXPECT_EQ(0, t.MSGHandle(UIKey(KEY_DOWN)));
     EXPECT_EQ(std::vector<std::string>{"2066:C"}, Take());
 }
 
 TEST_F(TreeTest, SelectFollowsTheFocusPath) {
     UITree& t = Make(0);
     // No top-level node focused: the top node itself closes.
-    EXPECT_EQ(1, t.MSGHandle(Key(KEY_SELECT)));
+    EXPECT_EQ(1, t.MSGHandle(UIKey(KEY_SELECT)));
     EXPECT_EQ((std::vector<std::string>{"23E8:null", "2069:top"}), Take());
     EXPECT_EQ(0, t.GetTopNode()->IsExpand());
     EXPECT_EQ(8u, t.LayOut().rows.size()) << "the rows are drawn all the same";
 
     t.SetCurNode(0);
-    t.MSGHandle(Key(KEY_SELECT));
+    t.MSGHandle(UIKey(KEY_SELECT));
     EXPECT_EQ((std::vector<std::string>{"2137:top", "23E7:null"}), Take());
-    t.MSGHandle(Key(KEY_SELECT));
+    t.MSGHandle(UIKey(KEY_SELECT));
     EXPECT_EQ((std::vector<std::string>{"23E8:null", "2069:A"}), Take());
-    t.MSGHandle(Key(KEY_SELECT));
+    t.MSGHandle(UIKey(KEY_SELECT));
     EXPECT_EQ((std::vector<std::string>{"2137:A", "23E7:null"}), Take());
     t.SetCurNodeCurSelect(0);
-    t.MSGHandle(Key(KEY_SELECT));
+    t.MSGHandle(UIKey(KEY_SELECT));
     EXPECT_EQ((std::vector<std::string>{"2063:A1"}), Take());
 }
 
@@ -220,8 +202,8 @@ TEST_F(TreeTest, TapsFocusChooseAndCloseTheBlockLeftBehind) {
 
 TEST_F(TreeTest, AnEmptyTreeTakesNoKeys) {
     auto empty = std::make_unique<UITree>(4, _zTSIZE{100, 100}, 0);
-    EXPECT_EQ(0, empty->MSGHandle(Key(KEY_DOWN)));
-    EXPECT_EQ(0, empty->MSGHandle(Key(KEY_SELECT)));
+    EXPECT_EQ(0, empty->MSGHandle(UIKey(KEY_DOWN)));
+    EXPECT_EQ(0, empty->MSGHandle(UIKey(KEY_SELECT)));
     EXPECT_EQ(nullptr, empty->FocusedNode());
 }
 
