@@ -1,5 +1,6 @@
 #include "net/KJCMWAPComm.h"
 #include "tests/net/KJNetTestLink.h"
+#include "tests/net/KJScriptedLinks.h"
 #include "tests/support/KJLocalService.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +9,10 @@
 
 namespace {
 
-std::string Hex(const char* text) {
-    std::string out;
-    for (const char* p = text; p[0] != '\0'; ++p) {
-        if (p[0] == ' ') {
-            continue;
-        }
-        out += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
-        ++p;
-    }
-    return out;
-}
-
 // A continue-session request of user 42, sequence 0x1234, with a 16-byte body: the service knows
 // no session for the user and answers result 9 (session lost) without deciphering anything.
-const std::string kRequest = Hex("f1 0100 0780 3412 2a000000 10000000") + std::string(16, '\0');
-const std::string kReply = Hex("f0 0100 0880 3412 2a000000 01000000 09");
+const std::string kRequest = KJHex("f1 0100 0780 3412 2a000000 10000000") + std::string(16, '\0');
+const std::string kReply = KJHex("f0 0100 0880 3412 2a000000 01000000 09");
 
 // Wraps the request for the given target as the protocol does and reads the unwrapped reply.
 template <typename Target>
