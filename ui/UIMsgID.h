@@ -8,6 +8,36 @@ constexpr uint32_t UMSG_FOCUS_OUT = 0x2002;
 constexpr uint32_t UMSG_BUTTON_CLICKED = 0x2003;
 constexpr uint32_t UMSG_BUTTON_ARROW = 0x2004;
 
+// Lists and check boxes: p2 the selected index (the key code for the side key).
+constexpr uint32_t UMSG_LIST_SIDE_KEY = 0x1BCE;
+constexpr uint32_t UMSG_LIST_SEL_CHANGED = 0x20C9;
+constexpr uint32_t UMSG_LIST_UP = 0x20CA;
+constexpr uint32_t UMSG_LIST_DOWN = 0x20CB;
+constexpr uint32_t UMSG_LIST_OK = 0x20CF;
+constexpr uint32_t UMSG_LIST_TAPPED = 0x20D0;
+constexpr uint32_t UMSG_CHECK_RIGHT = 0x20D1;
+constexpr uint32_t UMSG_CHECK_ON = 0x20D2;
+constexpr uint32_t UMSG_CHECK_OFF = 0x20D3;
+constexpr uint32_t UMSG_CHECK_LEFT = 0x20D4;
+
+// The two-choice switch: p2 its index.
+constexpr uint32_t UMSG_SWITCH_CHANGED = 0x1389;
+constexpr uint32_t UMSG_SWITCH_UP = 0x138B;
+constexpr uint32_t UMSG_SWITCH_DOWN = 0x138C;
+
+// The scroll bar: p2 its value as an unsigned 16-bit number.
+constexpr uint32_t UMSG_SCROLL_CHANGED = 0x212C;
+
+// The tree: p2 the node (a KJNode pointer); the two relayout messages carry nothing.
+constexpr uint32_t UMSG_TREE_LEAF_CHOSEN = 0x2063;
+constexpr uint32_t UMSG_TREE_FOCUS_MOVED = 0x2064;
+constexpr uint32_t UMSG_TREE_TOP = 0x2065;
+constexpr uint32_t UMSG_TREE_BOTTOM = 0x2066;
+constexpr uint32_t UMSG_TREE_COLLAPSED = 0x2069;
+constexpr uint32_t UMSG_TREE_EXPANDED = 0x2137;
+constexpr uint32_t UMSG_TREE_RELAYOUT_EXPAND = 0x23E7;
+constexpr uint32_t UMSG_TREE_RELAYOUT_COLLAPSE = 0x23E8;
+
 constexpr uint32_t UI_ID_STATUS = 0x2703;
 constexpr uint32_t UI_ID_HINT = 0x2704;
 constexpr uint32_t UI_ID_FLASH = 0x1597;
