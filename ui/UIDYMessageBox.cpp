@@ -49,7 +49,9 @@ constexpr int16_t kSavingTip = 71;
 constexpr int64_t kMonths[UIDYMessageBox::kOptions] = {3, 6, 12};
 constexpr int64_t kSavingLimit[UIDYMessageBox::kOptions] = {20, 40, 40};
 
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 std::u16string Tip(int16_t n) {
     const kjchar* tip = KJGStatus::GetInst()->GetTiShi(n);
@@ -57,7 +59,9 @@ std::u16string Tip(int16_t n) {
 }
 
 // A packed price (yuan above the low 8 bits, jiao in them) in jiao.
-int64_t Jiao(int32_t packed) { return static_cast<int64_t>(packed >> 8) * 10 + (packed & 0xFF); }
+int64_t Jiao(int32_t packed) {
+    return static_cast<int64_t>(packed >> 8) * 10 + (packed & 0xFF);
+}
 
 std::u16string YuanJiao(int64_t jiao) {
     const std::u16string sign = jiao < 0 ? u"-" : u"";
@@ -79,13 +83,12 @@ std::u16string PriceNote(int option, int32_t price, int32_t base) {
     return note.substr(0, UIDYMessageBox::kNoteUnits - 1);
 }
 
-}  // namespace
+} // namespace
 
 UIDYMessageBox::UIDYMessageBox(uint32_t id, SysMSGInterface* owner, MB_STYLE style,
                                const kjchar* text, const int32_t* prices)
     : UIBoard(id, kWidth, style == MB_STYLE_NETWORK ? kNetworkHeight : kHeight, {0, 0, 0, 0}, 1),
-      m_owner(owner),
-      m_style(style) {
+      m_owner(owner), m_style(style) {
     SetUserMsgHandle(this);
     if (text != nullptr) {
         m_text = std::u16string(text).substr(0, kTextUnits - 1);
@@ -105,7 +108,9 @@ UIDYMessageBox::UIDYMessageBox(uint32_t id, SysMSGInterface* owner, MB_STYLE sty
     }
 }
 
-UIDYMessageBox::~UIDYMessageBox() { RemoveAllUI(); }
+UIDYMessageBox::~UIDYMessageBox() {
+    RemoveAllUI();
+}
 
 std::unique_ptr<UICheckBox> UIDYMessageBox::MakeList(_zTSIZE size, int32_t textWidth,
                                                      int32_t noteWidth, _zTCOLOR textColor) {
@@ -208,14 +213,17 @@ void UIDYMessageBox::Answer(uint32_t message) {
     PostMSG({message, m_id, 0, 0});
 }
 
+void UIDYMessageBox::AnswerFor(uint32_t value, uint32_t left, uint32_t right) {
+    if (value == left) {
+        Answer(UMSG_DYBOX_LEFT);
+    } else if (value == right) {
+        Answer(UMSG_DYBOX_RIGHT);
+    }
+}
+
 int UIDYMessageBox::MSGHandle(_zTMSG msg) {
     if (KJWord32(msg.id) == MSG_KEY_UP) {
-        const uint32_t key = KJWord32(msg.p1);
-        if (key == KEY_SOFT_RIGHT) {
-            Answer(UMSG_DYBOX_RIGHT);
-        } else if (key == KEY_SOFT_LEFT) {
-            Answer(UMSG_DYBOX_LEFT);
-        }
+        AnswerFor(KJWord32(msg.p1), KEY_SOFT_LEFT, KEY_SOFT_RIGHT);
     }
     RePaintThis();
     return UIBoard::MSGHandle(msg);
@@ -223,12 +231,7 @@ int UIDYMessageBox::MSGHandle(_zTMSG msg) {
 
 int UIDYMessageBox::OnUserMSGHandle(_zTMSG msg) {
     if (KJWord32(msg.id) == UMSG_BUTTON_CLICKED) {
-        const uint32_t button = KJWord32(msg.p1);
-        if (button == UI_ID_DYBOX_LEFT) {
-            Answer(UMSG_DYBOX_LEFT);
-        } else if (button == UI_ID_DYBOX_RIGHT) {
-            Answer(UMSG_DYBOX_RIGHT);
-        }
+        AnswerFor(KJWord32(msg.p1), UI_ID_DYBOX_LEFT, UI_ID_DYBOX_RIGHT);
     }
     RePaintThis();
     return 1;
@@ -260,8 +263,7 @@ void UIDYMessageBox::StaticShow(KJScreenImage* img, _zTPOINT) {
         return;
     }
     int32_t consumed = 0;
-    DrawText(img, TextRect(), &kTextFont, m_text.data(), consumed, 0, 0, kLineGap, {0, 0},
-             nullptr);
+    DrawText(img, TextRect(), &kTextFont, m_text.data(), consumed, 0, 0, kLineGap, {0, 0}, nullptr);
 }
 
 // The box is small: a clipped repaint draws its background whole.

@@ -68,6 +68,8 @@ private:
     std::unique_ptr<UIButton> MakeButton(uint32_t id, ButtonImage focused, ButtonImage normal);
     // Makes the owner the receiver and posts the answer.
     void Answer(uint32_t message);
+    // Answers left or right when value is the left or the right one.
+    void AnswerFor(uint32_t value, uint32_t left, uint32_t right);
     _zTRECT TextRect() const;
 
     SysMSGInterface* m_owner;

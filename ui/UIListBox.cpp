@@ -13,7 +13,7 @@ constexpr _zTCOLOR kBackground{255, 255, 255, 0};
 constexpr _zTCOLOR kHighlight{32, 173, 229, 0};
 constexpr _zTCOLOR kFrame{0, 0, 0, 0};
 
-}  // namespace
+} // namespace
 
 UIListBox::UIListBox(uint32_t id, _zTSIZE itemSize, _zTFONT font)
     : UIBase(id), m_itemWidth(itemSize.w), m_itemHeight(itemSize.h), m_font(font) {}
@@ -60,7 +60,9 @@ void UIListBox::Show(KJScreenImage* img, _zTPOINT origin) {
     img->DrawRect(&box, kFrame);
 }
 
-void UIListBox::Show(KJScreenImage* img, _zTPOINT origin, _zTRECT) { Show(img, origin); }
+void UIListBox::Show(KJScreenImage* img, _zTPOINT origin, _zTRECT) {
+    Show(img, origin);
+}
 
 void UIListBox::OnFocusEvent(int) {}
 

@@ -21,13 +21,10 @@ uint8_t Clamped(uint8_t size, int32_t limit) {
     return size > limit ? static_cast<uint8_t>(limit) : size;
 }
 
-}  // namespace
+} // namespace
 
 UIMenu::UIMenu(uint32_t id, _zTSIZE itemSize, uint32_t type)
-    : UIBase(id),
-      m_itemWidth(itemSize.w),
-      m_itemHeight(itemSize.h),
-      m_menuId(id),
+    : UIBase(id), m_itemWidth(itemSize.w), m_itemHeight(itemSize.h), m_menuId(id),
       m_choiceMessage(type == UI_MENU_TYPE_B ? MENU_ITEM_CHOSEN_B : MENU_ITEM_CHOSEN) {
     m_overlay = 1;
     Resize();
@@ -35,7 +32,9 @@ UIMenu::UIMenu(uint32_t id, _zTSIZE itemSize, uint32_t type)
 
 UIMenu::~UIMenu() = default;
 
-void UIMenu::Resize() { AdjustArea({m_itemWidth, m_itemHeight * GetCount()}); }
+void UIMenu::Resize() {
+    AdjustArea({m_itemWidth, m_itemHeight * GetCount()});
+}
 
 void UIMenu::AddMenuItem(const kjchar* text) {
     if (text == nullptr) {
@@ -51,9 +50,8 @@ void UIMenu::ModifyItem(int16_t i, const kjchar* text) {
     }
 }
 
-int UIMenu::SetMenuItem(int16_t i, KJResImage* normal, KJResImage* selected,
-                        KJResImage* normalMask, KJResImage* selectedMask, char kind,
-                        const kjchar* text) {
+int UIMenu::SetMenuItem(int16_t i, KJResImage* normal, KJResImage* selected, KJResImage* normalMask,
+                        KJResImage* selectedMask, char kind, const kjchar* text) {
     if (!InItems(i)) {
         return 0;
     }
@@ -103,9 +101,13 @@ void UIMenu::KeyHanleEvent() {
     }
 }
 
-void UIMenu::SendBackMsg() { Send(MENU_BACK, m_index); }
+void UIMenu::SendBackMsg() {
+    Send(MENU_BACK, m_index);
+}
 
-void UIMenu::Repanit() { UIBoard::GetGlobalBoard()->RePaint(m_drawn); }
+void UIMenu::Repanit() {
+    UIBoard::GetGlobalBoard()->RePaint(m_drawn);
+}
 
 void UIMenu::DeleteAllItem() {
     m_items.clear();
@@ -118,7 +120,9 @@ void UIMenu::Send(uint32_t message, int32_t p2) {
     SendUserMsg({message, m_menuId, static_cast<uintptr_t>(p2), 0});
 }
 
-void UIMenu::SendChoice() { Send(m_choiceMessage, m_index); }
+void UIMenu::SendChoice() {
+    Send(m_choiceMessage, m_index);
+}
 
 int32_t UIMenu::NextEnabled(int32_t step) const {
     const int32_t count = GetCount();
@@ -222,8 +226,7 @@ void UIMenu::ValidateIndex() {
     }
 }
 
-void UIMenu::DrawEnd(KJScreenImage* img, const EndImages& end, bool selected,
-                     const _zTRECT& item) {
+void UIMenu::DrawEnd(KJScreenImage* img, const EndImages& end, bool selected, const _zTRECT& item) {
     KJResImage* picture = selected ? end.selected : end.normal;
     KJResImage* mask = selected ? end.selectedMask : end.normalMask;
     if (mask != nullptr) {
@@ -296,4 +299,6 @@ void UIMenu::Show(KJScreenImage* img, _zTPOINT origin) {
     DrawFrame(img, m_drawn);
 }
 
-void UIMenu::Show(KJScreenImage* img, _zTPOINT origin, _zTRECT) { Show(img, origin); }
+void UIMenu::Show(KJScreenImage* img, _zTPOINT origin, _zTRECT) {
+    Show(img, origin);
+}

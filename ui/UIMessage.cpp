@@ -45,13 +45,11 @@ constexpr int16_t kCaptionX = 30;
 constexpr uint32_t kSlots[] = {251, 266, 267, 268, 269, 270, 271, 272};
 constexpr uint32_t kNoSlot = 0xFFFFFFFF;
 
-}  // namespace
+} // namespace
 
 UIMessage::UIMessage(const kjchar* title, kjchar* text, char style, int32_t tag)
-    : UIBoard(UI_ID_MSGBOX, 0, 0, {0, 0, 0, 0}, 1),
-      m_picPos(kPicPoint),
-      m_style(static_cast<uint8_t>(style)),
-      m_tag(tag) {
+    : UIBoard(UI_ID_MSGBOX, 0, 0, {0, 0, 0, 0}, 1), m_picPos(kPicPoint),
+      m_style(static_cast<uint8_t>(style)), m_tag(tag) {
     SetCapture(title);
     KJMainRes* res = KJGStatus::GetInst()->GetMainRes();
     for (size_t i = 0; i < IMG_COUNT; ++i) {
@@ -74,7 +72,8 @@ UIMessage::UIMessage(const kjchar* title, kjchar* text, char style, int32_t tag)
         m_current = m_left.get();
     }
 
-    m_panel = std::make_unique<UIStatus>((m_style & MB_WIDE_TEXT) != 0 ? kStatusSize2 : kStatusSize);
+    m_panel =
+        std::make_unique<UIStatus>((m_style & MB_WIDE_TEXT) != 0 ? kStatusSize2 : kStatusSize);
     m_panel->SetDisable(0);
     m_panel->AddStatus(text, nullptr);
     m_panel->SetFont(kFont, kFont);
@@ -90,7 +89,9 @@ UIMessage::UIMessage(const kjchar* title, kjchar* text, char style, int32_t tag)
     SetBCR(kBackground);
 }
 
-UIMessage::~UIMessage() { RemoveAllUI(); }
+UIMessage::~UIMessage() {
+    RemoveAllUI();
+}
 
 std::unique_ptr<UIButton> UIMessage::MakeButton(uint32_t id, int16_t caption) {
     auto button = std::make_unique<UIButton>(id, kButtonSize, 1, m_images[IMG_BUTTON],
@@ -99,8 +100,8 @@ std::unique_ptr<UIButton> UIMessage::MakeButton(uint32_t id, int16_t caption) {
     button->SetTextColor(&kLight, nullptr, nullptr, nullptr);
     button->SetFont(kFont);
     const KJResImage* image = m_images[IMG_BUTTON];
-    button->SetExcursion(
-        image != nullptr ? static_cast<int16_t>((image->width() - 12) / 2) : kCaptionX);
+    button->SetExcursion(image != nullptr ? static_cast<int16_t>((image->width() - 12) / 2)
+                                          : kCaptionX);
     if (id == UI_ID_MSGBOX_LEFT) {
         button->SetNextKey(static_cast<int16_t>(KEY_RIGHT));
     } else {
@@ -338,7 +339,9 @@ int UIMessage::OnUserMSGHandle(_zTMSG msg) {
     return 1;
 }
 
-_zTPOINT UIMessage::Corner() const { return {m_rect.x + m_parentX, m_rect.y + m_parentY}; }
+_zTPOINT UIMessage::Corner() const {
+    return {m_rect.x + m_parentX, m_rect.y + m_parentY};
+}
 
 void UIMessage::DrawTitle(KJScreenImage* img) const {
     const _zTPOINT corner = Corner();

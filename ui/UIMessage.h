@@ -21,10 +21,10 @@ class UIStatus;
 
 // Style bits.
 enum : uint8_t {
-    MB_PIC_CHOICE = 0x01,   // picture choice between slots 270 and 271
+    MB_PIC_CHOICE = 0x01, // picture choice between slots 270 and 271
     MB_LEFT_BUTTON = 0x02,
     MB_RIGHT_BUTTON = 0x04,
-    MB_WIDE_TEXT = 0x10,    // wide text panel, no picture
+    MB_WIDE_TEXT = 0x10, // wide text panel, no picture
     MB_PIC_268 = 0x20,
     MB_PIC_269 = 0x40,
 };

@@ -6,9 +6,11 @@ namespace {
 
 std::atomic<UISysReceiver*> g_switch{nullptr};
 
-}  // namespace
+} // namespace
 
-void UISysReceiver::Install(UISysReceiver* receiver) { g_switch.store(receiver); }
+void UISysReceiver::Install(UISysReceiver* receiver) {
+    g_switch.store(receiver);
+}
 
 void UISysReceiver::Switch(SysMSGInterface* receiver) {
     if (UISysReceiver* installed = g_switch.load()) {

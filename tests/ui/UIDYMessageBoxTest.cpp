@@ -1,9 +1,9 @@
+#include "ui/UIDYMessageBox.h"
 #include "core/KJMsgID.h"
 #include "tests/support/KJUiFixture.h"
 #include "tests/ui/UIProbe.h"
 #include "ui/SysMSGInterface.h"
 #include "ui/UIBoard.h"
-#include "ui/UIDYMessageBox.h"
 #include "ui/UIMsgID.h"
 #include "ui/UISysReceiver.h"
 
@@ -18,9 +18,13 @@ namespace {
 constexpr uint32_t kBoxId = 55;
 
 // Yuan and jiao packed as the service sends them.
-int32_t Price(int32_t yuan, int32_t jiao) { return yuan << 8 | jiao; }
+int32_t Price(int32_t yuan, int32_t jiao) {
+    return yuan << 8 | jiao;
+}
 
-_zTMSG Key(uint32_t key) { return {MSG_KEY_UP, key, 0, 0}; }
+_zTMSG Key(uint32_t key) {
+    return {MSG_KEY_UP, key, 0, 0};
+}
 _zTMSG Pen(uint32_t id, int32_t x, int32_t y) {
     return {id, static_cast<uintptr_t>(static_cast<intptr_t>(x)),
             static_cast<uintptr_t>(static_cast<intptr_t>(y)), 0};
@@ -63,17 +67,15 @@ protected:
 TEST_F(DYBoxTest, PriceNotesShowTheSavingComputedInJiao) {
     struct Case {
         const char* what;
-        int32_t prices[4];  // three options, then the base
+        int32_t prices[4]; // three options, then the base
         const char16_t* notes[3];
     } cases[] = {
         {"carries across the yuan",
          {Price(4, 0), Price(8, 5), Price(15, 8), Price(1, 5)},
-         {u"4.0Tip56(Tip710.5Tip56)", u"8.5Tip56(Tip710.5Tip56)",
-          u"15.8Tip56(Tip712.2Tip56)"}},
+         {u"4.0Tip56(Tip710.5Tip56)", u"8.5Tip56(Tip710.5Tip56)", u"15.8Tip56(Tip712.2Tip56)"}},
         {"jiao that add up past ten",
          {Price(7, 5), Price(15, 0), Price(30, 9), Price(2, 7)},
-         {u"7.5Tip56(Tip710.6Tip56)", u"15.0Tip56(Tip711.2Tip56)",
-          u"30.9Tip56(Tip711.5Tip56)"}},
+         {u"7.5Tip56(Tip710.6Tip56)", u"15.0Tip56(Tip711.2Tip56)", u"30.9Tip56(Tip711.5Tip56)"}},
         {"no saving",
          {Price(4, 5), Price(9, 0), Price(18, 0), Price(1, 5)},
          {u"4.5Tip56", u"9.0Tip56", u"18.0Tip56"}},
@@ -137,18 +139,18 @@ TEST_F(DYBoxTest, EachStyleHasItsSizeListButtonsAndFocus) {
     struct Case {
         MB_STYLE style;
         const char* size;
-        const char* list;    // empty: none
+        const char* list; // empty: none
         const char* left;
-        const char* right;   // empty: none
+        const char* right; // empty: none
         uint32_t focused;
     } cases[] = {
         {MB_STYLE_ONE_BUTTON, "{0,0,240,130}", "", "{20,105,42,21}", "", UI_ID_DYBOX_LEFT},
         {MB_STYLE_TWO_BUTTONS, "{0,0,240,130}", "", "{20,105,42,21}", "{180,105,42,21}",
          UI_ID_DYBOX_LEFT},
-        {MB_STYLE_PRICES, "{0,0,240,130}", "{30,25,180,80}", "{20,105,42,21}",
-         "{180,105,42,21}", UI_ID_DYBOX_OPTIONS},
-        {MB_STYLE_NETWORK, "{0,0,240,180}", "{23,28,200,80}", "{20,155,42,21}",
-         "{180,155,42,21}", UI_ID_DYBOX_OPTIONS},
+        {MB_STYLE_PRICES, "{0,0,240,130}", "{30,25,180,80}", "{20,105,42,21}", "{180,105,42,21}",
+         UI_ID_DYBOX_OPTIONS},
+        {MB_STYLE_NETWORK, "{0,0,240,180}", "{23,28,200,80}", "{20,155,42,21}", "{180,155,42,21}",
+         UI_ID_DYBOX_OPTIONS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
@@ -198,9 +200,13 @@ TEST_F(DYBoxTest, TheBackgroundFramesAndLaysOutABoundedText) {
     box->StaticShow(&surface, {0, 190});
     // No frame on the default black background; 49 of the 60 units in the widest place.
     EXPECT_TRUE(surface.CallsOf("round").empty());
-    const auto texts = surface.CallsOf("text");
-    ASSERT_EQ(texts.size(), 49u);
-    EXPECT_EQ(texts[0].args.substr(0, 3), "15 ");
+    size_t drawn = 0;
+    for (const std::u16string& run : surface.Texts()) {
+        drawn += run.size();
+    }
+    EXPECT_EQ(drawn, 49u);
+    ASSERT_FALSE(surface.CallsOf("text").empty());
+    EXPECT_EQ(surface.CallsOf("text")[0].args.substr(0, 3), "15 ");
 
     box->SetBCR({1, 1, 1, 0});
     surface.Clear();
@@ -223,4 +229,4 @@ TEST_F(DYBoxTest, TheBackgroundFramesAndLaysOutABoundedText) {
     EXPECT_EQ(surface.CallsOf("text")[0].args.substr(0, 3), "30 ");
 }
 
-}  // namespace
+} // namespace

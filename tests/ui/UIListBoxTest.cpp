@@ -1,8 +1,8 @@
+#include "ui/UIListBox.h"
 #include "core/KJMsgID.h"
 #include "tests/support/KJUiFixture.h"
 #include "tests/ui/UIMsgLog.h"
 #include "ui/UIBoard.h"
-#include "ui/UIListBox.h"
 #include "ui/UIMsgID.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,9 @@ using Msgs = std::vector<std::pair<uint32_t, intptr_t>>;
 
 constexpr _zTFONT kFont{12, {1, 2, 3, 0}};
 
-_zTMSG Key(uint32_t key) { return {MSG_KEY_UP, key, 0, 0}; }
+_zTMSG Key(uint32_t key) {
+    return {MSG_KEY_UP, key, 0, 0};
+}
 _zTMSG Pen(uint32_t id, int32_t x, int32_t y) {
     return {id, static_cast<uintptr_t>(static_cast<intptr_t>(x)),
             static_cast<uintptr_t>(static_cast<intptr_t>(y)), 0};
@@ -33,6 +35,14 @@ std::vector<uintptr_t> Chosen(UIMsgLog& log) {
     return out;
 }
 
+// One input and what it leaves behind.
+struct Step {
+    _zTMSG msg;
+    int result;
+    uint8_t selected;
+    std::vector<uintptr_t> chosen;
+};
+
 class ListBoxTest : public KJUiFixture {
 protected:
     // Rows of 100 x 20 named "A", "B", ...
@@ -42,6 +52,15 @@ protected:
             ASSERT_EQ(box.AddItem(text, static_cast<uint8_t>(i)), 1);
         }
         box.SetUserMsgHandle(&log);
+    }
+    void Run(UIListBox& box, const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            SCOPED_TRACE("message " + std::to_string(s.msg.id) + " " + std::to_string(s.msg.p1) +
+                         " " + std::to_string(s.msg.p2));
+            EXPECT_EQ(box.MSGHandle(s.msg), s.result);
+            EXPECT_EQ(box.GetSelected(), s.selected);
+            EXPECT_EQ(Chosen(log), s.chosen);
+        }
     }
     UIMsgLog log;
 };
@@ -53,22 +72,17 @@ TEST_F(ListBoxTest, ThreeItemsStartOnTheSecondAndWrap) {
     EXPECT_EQ(box.GetRect().w, 100);
     EXPECT_EQ(box.GetRect().h, 60);
     EXPECT_EQ(box.GetSelected(), 1);
-    struct Step {
-        uint32_t key;
-        int result;
-        uint8_t selected;
-        std::vector<uintptr_t> chosen;
-    } steps[] = {
-        {KEY_SELECT, 1, 1, {1}}, {KEY_DOWN, 1, 2, {}}, {KEY_DOWN, 1, 0, {}},
-        {KEY_UP, 1, 2, {}},      {KEY_UP, 1, 1, {}},   {KEY_UP, 1, 0, {}},
-        {KEY_SELECT, 1, 0, {0}}, {KEY_LEFT, 0, 0, {}}, {KEY_SOFT_LEFT, 0, 0, {}},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE("key " + std::to_string(s.key));
-        EXPECT_EQ(box.MSGHandle(Key(s.key)), s.result);
-        EXPECT_EQ(box.GetSelected(), s.selected);
-        EXPECT_EQ(Chosen(log), s.chosen);
-    }
+    Run(box, {
+                 {Key(KEY_SELECT), 1, 1, {1}},
+                 {Key(KEY_DOWN), 1, 2, {}},
+                 {Key(KEY_DOWN), 1, 0, {}},
+                 {Key(KEY_UP), 1, 2, {}},
+                 {Key(KEY_UP), 1, 1, {}},
+                 {Key(KEY_UP), 1, 0, {}},
+                 {Key(KEY_SELECT), 1, 0, {0}},
+                 {Key(KEY_LEFT), 0, 0, {}},
+                 {Key(KEY_SOFT_LEFT), 0, 0, {}},
+             });
     EXPECT_EQ(std::u16string(box.GetInfo(2)), u"C");
     EXPECT_EQ(box.GetInfo(3), nullptr);
 }
@@ -76,28 +90,17 @@ TEST_F(ListBoxTest, ThreeItemsStartOnTheSecondAndWrap) {
 TEST_F(ListBoxTest, APenUpOnAnItemChoosesItAndAMissIsNotConsumed) {
     UIListBox box(9, {100, 20}, kFont);
     Fill(box, 3);
-    struct Case {
-        _zTMSG msg;
-        int result;
-        uint8_t selected;
-        std::vector<uintptr_t> chosen;
-    } cases[] = {
-        {Pen(MSG_PEN_UP, 50, 45), 1, 2, {2}},
-        {Pen(MSG_PEN_UP, 50, 0), 1, 0, {0}},
-        // Below the last item: not consumed, nothing changes.
-        {Pen(MSG_PEN_UP, 50, 60), 0, 0, {}},
-        {Pen(MSG_PEN_UP, 50, 300), 0, 0, {}},
-        // Presses and moves are consumed and change nothing.
-        {Pen(MSG_PEN_DOWN, 50, 25), 1, 0, {}},
-        {Pen(MSG_PEN_MOVE, 50, 25), 1, 0, {}},
-        {{MSG_KEY_DOWN, KEY_DOWN, 0, 0}, 1, 0, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("message " + std::to_string(c.msg.id) + " y " + std::to_string(c.msg.p2));
-        EXPECT_EQ(box.MSGHandle(c.msg), c.result);
-        EXPECT_EQ(box.GetSelected(), c.selected);
-        EXPECT_EQ(Chosen(log), c.chosen);
-    }
+    Run(box, {
+                 {Pen(MSG_PEN_UP, 50, 45), 1, 2, {2}},
+                 {Pen(MSG_PEN_UP, 50, 0), 1, 0, {0}},
+                 // Below the last item: not consumed, nothing changes.
+                 {Pen(MSG_PEN_UP, 50, 60), 0, 0, {}},
+                 {Pen(MSG_PEN_UP, 50, 300), 0, 0, {}},
+                 // Presses, moves and key presses are consumed and change nothing.
+                 {Pen(MSG_PEN_DOWN, 50, 25), 1, 0, {}},
+                 {Pen(MSG_PEN_MOVE, 50, 25), 1, 0, {}},
+                 {{MSG_KEY_DOWN, KEY_DOWN, 0, 0}, 1, 0, {}},
+             });
 }
 
 TEST_F(ListBoxTest, OneItemIsHighlightedAndChosen) {
@@ -176,4 +179,4 @@ TEST_F(ListBoxTest, DrawsWhiteRowsTheHighlightTextsAndAnOutline) {
     root->Root()->RemoveUI(&screen, 0, 0);
 }
 
-}  // namespace
+} // namespace

@@ -1,10 +1,11 @@
+#include "ui/UIMenu.h"
 #include "core/KJMsgID.h"
 #include "core/KJResImage.h"
 #include "tests/support/KJUiFixture.h"
+#include "tests/ui/UIClosingHandler.h"
 #include "tests/ui/UIMsgLog.h"
 #include "tests/ui/UIProbe.h"
 #include "ui/UIBoard.h"
-#include "ui/UIMenu.h"
 #include "ui/UIMsgID.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ using Msgs = std::vector<std::pair<uint32_t, intptr_t>>;
 
 constexpr uint32_t kMenuId = 77;
 
-_zTMSG Key(uint32_t key) { return {MSG_KEY_UP, key, 0, 0}; }
+_zTMSG Key(uint32_t key) {
+    return {MSG_KEY_UP, key, 0, 0};
+}
 _zTMSG Pen(uint32_t id, int32_t x, int32_t y) {
     return {id, static_cast<uintptr_t>(static_cast<intptr_t>(x)),
             static_cast<uintptr_t>(static_cast<intptr_t>(y)), 0};
@@ -45,7 +48,7 @@ TEST_F(MenuTest, KeysMoveWithWrapAndReportTheNewIndex) {
     struct Step {
         uint32_t key;
         int result;
-        int16_t index;  // afterwards
+        int16_t index; // afterwards
         Msgs sent;
     } steps[] = {
         {KEY_DOWN, 1, 1, {{MENU_DOWN, 1}}},
@@ -221,8 +224,8 @@ TEST_F(MenuTest, OnABoardTheMenuIsOfferedSoftKeysAndThePenFirstButNeverTheFocus)
     trace.clear();
 
     EXPECT_EQ(screen.MSGHandle(Key(KEY_SOFT_LEFT)), 0);
-    EXPECT_EQ(Events(trace), (UILog{"menu " + std::to_string(MSG_KEY_UP) + "=0",
-                            "control msg 1005(28677,0)"}));
+    EXPECT_EQ(Events(trace),
+              (UILog{"menu " + std::to_string(MSG_KEY_UP) + "=0", "control msg 1005(28677,0)"}));
 
     // A pen-down on the menu outside the control: the menu takes it, the focus stays.
     EXPECT_EQ(screen.MSGHandle(Pen(MSG_PEN_DOWN, 30, 130)), 1);
@@ -231,8 +234,8 @@ TEST_F(MenuTest, OnABoardTheMenuIsOfferedSoftKeysAndThePenFirstButNeverTheFocus)
 
     // A pen-up where both lie goes to the menu: 25 pixels into it is its second row.
     EXPECT_EQ(screen.MSGHandle(Pen(MSG_PEN_UP, 30, 125)), 1);
-    EXPECT_EQ(Events(trace), (UILog{"screen user 5001(77,1)",
-                            "menu " + std::to_string(MSG_PEN_UP) + "=1"}));
+    EXPECT_EQ(Events(trace),
+              (UILog{"screen user 5001(77,1)", "menu " + std::to_string(MSG_PEN_UP) + "=1"}));
     // Beside the menu the focused control gets it.
     EXPECT_EQ(screen.MSGHandle(Pen(MSG_PEN_UP, 100, 110)), 0);
     EXPECT_EQ(Events(trace), (UILog{"control msg 1002(100,110)"}));
@@ -253,7 +256,7 @@ TEST_F(MenuTest, DrawingLaysTilesEndsTextsArrowAndFrame) {
     menu->SetMenuItem(0, Sprite(134), Sprite(135), Sprite(137), Sprite(141), 1, nullptr);
     menu->SetMenuItem(1, tile, tileSelected, nullptr, nullptr, 0, nullptr);
     menu->SetItemExpand(1, 1);
-    menu->MSGHandle(Key(KEY_DOWN));  // item 1 selected
+    menu->MSGHandle(Key(KEY_DOWN)); // item 1 selected
     surface.Clear();
     menu->Show(&surface, {0, 0});
 
@@ -296,41 +299,21 @@ TEST_F(MenuTest, ATextWiderThanItsItemIsCut) {
     EXPECT_EQ(surface.CallsOf("rect").back().args, "0,0,30,20 #0.0.0");
 }
 
-}  // namespace
-
-// An owner that takes the menu off its board and deletes it as soon as the menu reports.
-class DeletingOwner : public UIUserMsgHandle {
-public:
-    DeletingOwner(UIBoard& board, UIMenu* menu) : m_board(board), m_menu(menu) {}
-    int OnUserMSGHandle(_zTMSG msg) override {
-        if (msg.id != UMSG_FOCUS_IN && msg.id != UMSG_FOCUS_OUT && m_menu != nullptr) {
-            m_board.RemoveUI(m_menu, 1, 0);
-            delete m_menu;
-            m_menu = nullptr;
-            ids.push_back(static_cast<uint32_t>(msg.id));
-        }
-        return 1;
-    }
-    std::vector<uint32_t> ids;
-
-private:
-    UIBoard& m_board;
-    UIMenu* m_menu;
-};
+} // namespace
 
 TEST_F(MenuTest, AnOwnerMayDeleteTheMenuWhileItHandlesAChoice) {
-    for (const _zTMSG& input : {Key(KEY_SELECT), Key(KEY_DOWN), Key(KEY_LEFT),
-                                Pen(MSG_PEN_UP, 10, 25)}) {
+    for (const _zTMSG& input :
+         {Key(KEY_SELECT), Key(KEY_DOWN), Key(KEY_LEFT), Pen(MSG_PEN_UP, 10, 25)}) {
         SCOPED_TRACE(input.p1);
         UIBoard screen(100, 240, 320, {0, 0, 0, 0}, 0);
         root->Root()->AddUI({0, 0}, &screen, 0, 0);
         UIMenu* menu = MakeMenu(3, {60, 20}).release();
-        DeletingOwner owner(screen, menu);
+        UIClosingHandler<UIMenu> owner(screen, menu);
         screen.SetUserMsgHandle(&owner);
         // The screen holds the focus, so the menu takes it as its first child and gets the keys.
         screen.AddUI({0, 0}, menu, 1, 0);
         EXPECT_EQ(screen.MSGHandle(input), 1);
-        EXPECT_EQ(owner.ids.size(), 1u);
+        EXPECT_EQ(owner.reports.size(), 1u);
         EXPECT_EQ(screen.GetUICount(), 0u);
         root->Root()->RemoveUI(&screen, 0, 0);
     }

@@ -1,11 +1,12 @@
+#include "ui/UIMessage.h"
 #include "core/KJMsgID.h"
 #include "core/KJResImage.h"
 #include "tests/support/KJUiFixture.h"
+#include "tests/ui/UIClosingHandler.h"
 #include "tests/ui/UIMsgLog.h"
 #include "tests/ui/UIProbe.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
-#include "ui/UIMessage.h"
 #include "ui/UIMsgID.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@ using AnswerList = std::vector<std::pair<uint32_t, int32_t>>;
 constexpr int32_t kTag = 4321;
 constexpr int32_t kBoxY = 100;
 
-_zTMSG Key(uint32_t key, uintptr_t p3 = 0) { return {MSG_KEY_UP, key, 0, p3}; }
+_zTMSG Key(uint32_t key, uintptr_t p3 = 0) {
+    return {MSG_KEY_UP, key, 0, p3};
+}
 _zTMSG Pen(uint32_t id, int32_t x, int32_t y) {
     return {id, static_cast<uintptr_t>(static_cast<intptr_t>(x)),
             static_cast<uintptr_t>(static_cast<intptr_t>(y)), 0};
@@ -104,9 +107,9 @@ TEST_F(MessageBoxTest, BuiltWithItsButtonsPanelAndLeftFocus) {
 }
 
 TEST_F(MessageBoxTest, AOneButtonBoxAnswersLeftToEveryKeyAndTap) {
-    const _zTMSG inputs[] = {Key(KEY_UP),       Key(KEY_DOWN),       Key(KEY_LEFT),
-                             Key(KEY_RIGHT),    Key(KEY_SELECT),     Key(KEY_SOFT_LEFT),
-                             Key(KEY_SOFT_RIGHT), Key(0x1234),       Pen(MSG_PEN_UP, 200, 10),
+    const _zTMSG inputs[] = {Key(KEY_UP),          Key(KEY_DOWN),   Key(KEY_LEFT),
+                             Key(KEY_RIGHT),       Key(KEY_SELECT), Key(KEY_SOFT_LEFT),
+                             Key(KEY_SOFT_RIGHT),  Key(0x1234),     Pen(MSG_PEN_UP, 200, 10),
                              Pen(MSG_PEN_UP, 0, 0)};
     for (const _zTMSG& input : inputs) {
         SCOPED_TRACE("message " + std::to_string(input.id) + " " + std::to_string(input.p1));
@@ -334,35 +337,10 @@ TEST_F(MessageBoxTest, ChildrenAreMovedAndResizedById) {
     EXPECT_EQ(box->SetMsgBoxPic(0xFFFFFFFF, 0), 0);
 }
 
-// A screen that closes and deletes the box inside its handler of the answer, as screens do.
-class ClosingScreen : public UIBoard, public UIUserMsgHandle {
-public:
-    ClosingScreen() : UIBoard(101, 240, 320, {0, 0, 0, 0}, 0) { SetUserMsgHandle(this); }
-    void Open(UIMessage* box) {
-        m_box = box;
-        AddModalUI({0, kBoxY}, box);
-    }
-    int OnUserMSGHandle(_zTMSG msg) override {
-        if (msg.id != UMSG_MSGBOX_RESULT || m_box == nullptr) {
-            return 1;
-        }
-        DeleteModal();
-        RemoveUI(m_box, 1, 0);
-        delete m_box;
-        m_box = nullptr;
-        answers.push_back(static_cast<uint32_t>(msg.p1));
-        return 1;
-    }
-    std::vector<uint32_t> answers;
-
-private:
-    UIMessage* m_box = nullptr;
-};
-
 TEST_F(MessageBoxTest, AScreenMayDeleteTheBoxWhileItHandlesTheAnswer) {
     struct Case {
         char style;
-        _zTMSG input;  // screen coordinates
+        _zTMSG input; // screen coordinates
         uint32_t answer;
     } cases[] = {
         {0x02, Key(KEY_SELECT), MSGBOX_LEFT},
@@ -375,15 +353,20 @@ TEST_F(MessageBoxTest, AScreenMayDeleteTheBoxWhileItHandlesTheAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.input.id));
-        ClosingScreen closing;
+        UIBoard closing(101, 240, 320, {0, 0, 0, 0}, 0);
         root->Root()->AddUI({0, 0}, &closing, 0, 0);
         root->Root()->SetFocusToUI(&closing, 0);
-        closing.Open(new UIMessage(u"T", text, c.style, kTag));
+        auto* opened = new UIMessage(u"T", text, c.style, kTag);
+        UIClosingHandler<UIMessage> handler(closing, opened);
+        closing.SetUserMsgHandle(&handler);
+        closing.AddModalUI({0, kBoxY}, opened);
         EXPECT_EQ(root->Root()->MSGHandle(c.input), 1);
-        EXPECT_EQ(closing.answers, std::vector<uint32_t>{c.answer});
+        ASSERT_EQ(handler.reports.size(), 1u);
+        EXPECT_EQ(handler.reports[0].id, UMSG_MSGBOX_RESULT);
+        EXPECT_EQ(handler.reports[0].p1, c.answer);
         EXPECT_EQ(closing.GetUICount(), 0u);
         root->Root()->RemoveUI(&closing, 0, 0);
     }
 }
 
-}  // namespace
+} // namespace
