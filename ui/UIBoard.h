@@ -61,6 +61,7 @@ public:
     // The whole tree from the top board, then a whole-surface flush.
     void RePaint();
     void SetBCR(_zTCOLOR background) { m_background = background; }
+    _zTCOLOR GetBCR() const { return m_background; }
 
     void Show(KJScreenImage* img, _zTPOINT origin) override;
     void Show(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) override;

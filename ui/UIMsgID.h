@@ -38,8 +38,39 @@ constexpr uint32_t UMSG_TREE_EXPANDED = 0x2137;
 constexpr uint32_t UMSG_TREE_RELAYOUT_EXPAND = 0x23E7;
 constexpr uint32_t UMSG_TREE_RELAYOUT_COLLAPSE = 0x23E8;
 
+// Menus: p1 the menu id, p2 the chosen or new index. Menus of type UI_MENU_TYPE_B report their
+// choice as MENU_ITEM_CHOSEN_B.
+constexpr uint32_t MENU_ITEM_CHOSEN = 0x5001;
+constexpr uint32_t MENU_ITEM_CHOSEN_B = 0x5004;
+constexpr uint32_t MENU_DOWN = 0x5007;
+constexpr uint32_t MENU_UP = 0x5008;
+constexpr uint32_t MENU_LEFT = 0x5009;
+constexpr uint32_t MENU_RIGHT = 0x500A;
+constexpr uint32_t MENU_BACK = 0x6005;
+constexpr uint32_t UI_MENU_TYPE_B = 0x1B71;
+
+// The message box's answer: p1 MSGBOX_LEFT or MSGBOX_RIGHT, p2 the box's tag.
+constexpr uint32_t UMSG_MSGBOX_RESULT = 0x21F4;
+constexpr uint32_t MSGBOX_LEFT = 0x21F5;
+constexpr uint32_t MSGBOX_RIGHT = 0x21F6;
+
+// The two-choice box's answer, posted to its owner: p1 the box id.
+constexpr uint32_t UMSG_DYBOX_LEFT = 0x215E;
+constexpr uint32_t UMSG_DYBOX_RIGHT = 0x215F;
+
+// The list box's choice: p1 the chosen index (not the control id).
+constexpr uint32_t UMSG_LISTBOX_CHOSEN = 0x1BD1;
+
 constexpr uint32_t UI_ID_STATUS = 0x2703;
 constexpr uint32_t UI_ID_HINT = 0x2704;
 constexpr uint32_t UI_ID_FLASH = 0x1597;
 constexpr uint32_t UI_ID_BOTTOM_TIMER = 0x1389;
 constexpr uint32_t UI_ID_BOTTOM_TIMER_STATIC = 0x139B;
+constexpr uint32_t UI_ID_MSGBOX = 0x7DB;
+constexpr uint32_t UI_ID_MSGBOX_LEFT = 0x7D2;
+constexpr uint32_t UI_ID_MSGBOX_RIGHT = 0x7D3;
+constexpr uint32_t UI_ID_MSGBOX_STATIC = 0x7D5;
+constexpr uint32_t UI_ID_DYBOX_STATIC = 0x1580;
+constexpr uint32_t UI_ID_DYBOX_OPTIONS = 0x1581;
+constexpr uint32_t UI_ID_DYBOX_LEFT = 0x15EC;
+constexpr uint32_t UI_ID_DYBOX_RIGHT = 0x15ED;
