@@ -1,0 +1,138 @@
+// The global state: the settings record "mainini.dat", the three text tables, the device
+// identity and the flags the screens share. A process-long singleton made by the first GetInst
+// (GUI thread, during start-up) and never deleted; its parts say which threads touch them.
+#pragma once
+
+#include "core/KJTextTable.h"
+#include "core/KJTypes.h"
+
+#include <atomic>
+#include <memory>
+#include <cstddef>
+#include <cstdint>
+
+// Values of the settings record's fields.
+constexpr uint16_t KJ_CHANNEL_DEFAULT = 1029;
+constexpr uint16_t KJ_VERSION_DEFAULT = 259;
+enum : uint8_t { STORAGE_PHONE = 1, STORAGE_CARD = 2 };
+enum : uint8_t { ACCESS_CMWAP = 1, ACCESS_CMNET = 2 };
+enum : uint8_t {
+    NETMODE_NONE = 0,
+    NETMODE_ONLINE = 1,
+    NETMODE_LOGIN_FAILED = 2,
+    NETMODE_OFFLINE = 3
+};
+
+// The 64-byte settings record, in memory as in the file (little-endian). Every part of the reader
+// changes its fields in place; single fields are written whole.
+struct _zTTULVEINI {
+    uint32_t updateServer; // IPv4 address of the update server, as the login answer gives it
+    uint32_t traffic;      // bytes sent and received over the data link
+    uint16_t channel;      // client channel value of the register, login and update requests
+    uint16_t version;      // installed version; 0 marks a fresh record
+    uint16_t newVersion;   // newest version the service offers
+    char clientId[32];     // client identifier, zero-padded
+    uint8_t reserved2E;
+    uint8_t storageLocation; // STORAGE_PHONE or STORAGE_CARD
+    uint8_t screenClass;     // 1-8; chooses the edition size of issues
+    uint8_t reserved31;
+    uint8_t updatePending; // 1 while an update package waits
+    uint8_t netMode;       // NETMODE_*
+    uint8_t accessPoint;   // ACCESS_CMWAP; any other value is CMNET
+    uint8_t smsSubscribed; // non-zero buys pay-per-read pages without asking
+    uint8_t reserved36[2];
+    uint32_t accountMode; // 1 cooperating media shown, 2 no charging
+    uint8_t connectKind;  // 4 or 6 force direct TCP
+    uint8_t reserved3D[3];
+};
+static_assert(sizeof(_zTTULVEINI) == 64, "the settings record is 64 bytes");
+static_assert(offsetof(_zTTULVEINI, clientId) == 0x0E &&
+                  offsetof(_zTTULVEINI, reserved2E) == 0x2E &&
+                  offsetof(_zTTULVEINI, netMode) == 0x33 &&
+                  offsetof(_zTTULVEINI, accountMode) == 0x38 &&
+                  offsetof(_zTTULVEINI, connectKind) == 0x3C,
+              "settings record layout");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are stored as in memory");
+
+class KJGskin;
+class KJMainRes;
+class KJScreenImage;
+
+class KJGStatus {
+public:
+    static constexpr size_t kImeiBytes = 32;
+
+    static KJGStatus* GetInst();
+    // The singleton when it is fully made, else null; never constructs it.
+    static KJGStatus* PeekInst();
+
+    // The settings record; callers read and change fields in place.
+    _zTTULVEINI* GetTulveIni() { return &m_tulveIni; }
+    // Saves the record to the phone root's "system" folder: written to a temporary file that
+    // replaces the old one only once it is whole. 1 on success, else 0.
+    int WriteTulveIni();
+    // The u32 in the program directory's "icon/clienttype.dat" when it holds exactly 4 bytes,
+    // else 0.
+    uint32_t GetClientType();
+
+    // Text n of "textres.dat", "tip.txt" and "help.txt"; see KJTextTable::Get.
+    const kjchar* GetText(int16_t n) const { return m_text.Get(n); }
+    const kjchar* GetTiShi(int16_t n) const { return m_tip.Get(n); }
+    const kjchar* GetHelp(int16_t n) const { return m_help.Get(n); }
+
+    const char* GetSysImei() const { return m_imei; }
+    void SetNetType(char type) { m_netType = static_cast<uint8_t>(type); }
+
+    // Byte i (0-3) of the two status arrays: the value, or 255 for a larger i. A set stores 1
+    // for a non-zero on, else 0; 0 on success.
+    uint8_t GetNetStatus(char i) const;
+    uint8_t SetNetStatus(char i, int on);
+    uint8_t GetwORrStatus(char i) const;
+    uint8_t SetwORrStatus(char i, int on);
+    void SetCurrentPort(uint32_t port) { m_currentPort = port; }
+    uint32_t GetCurrentPort() const { return m_currentPort; }
+
+    // Set to 1 by a screen while it shows a message box: screens skip their own painting and the
+    // clock is not updated. Dispatcher thread; read by the clock on the GUI thread.
+    uint8_t GetModal() const { return m_modal.load(); }
+    void SetModal(uint8_t on) { m_modal.store(on); }
+    // 1 at start; 0 once the reading screen opens.
+    uint32_t GetPaintGate() const { return m_paintGate.load(); }
+    void SetPaintGate(uint32_t gate) { m_paintGate.store(gate); }
+
+    // Drawing: the screen size, the off-screen and screen surfaces, the skin. SetScrArea runs once
+    // during start-up on the GUI thread, before other threads draw.
+    void SetScrArea(uint16_t w, uint16_t h);
+    void GetScrArea(uint16_t& w, uint16_t& h) const;
+    KJScreenImage* GetOffImage() const { return m_offImage; }
+    KJScreenImage* GetScreenImage() const { return m_screenImage; }
+    KJMainRes* GetMainRes() const { return m_mainRes.get(); }
+    const KJGskin* GetGskin() const { return m_gskin.get(); }
+
+private:
+    KJGStatus();
+    ~KJGStatus() = delete;
+    KJGStatus(const KJGStatus&) = delete;
+    KJGStatus& operator=(const KJGStatus&) = delete;
+
+    void LoadTulveIni();
+
+    uint8_t m_netStatus[4] = {};
+    uint8_t m_wORrStatus[4] = {};
+    uint32_t m_currentPort = 0;
+    _zTTULVEINI m_tulveIni{};
+    KJTextTable m_text;
+    KJTextTable m_tip;
+    KJTextTable m_help;
+    char m_imei[kImeiBytes] = {};
+    uint8_t m_netType = 0;
+    std::atomic<uint32_t> m_paintGate{1};
+    std::atomic<uint8_t> m_modal{0};
+
+    std::atomic<uint16_t> m_scrWidth{0};
+    std::atomic<uint16_t> m_scrHeight{0};
+    KJScreenImage* m_offImage = nullptr;
+    KJScreenImage* m_screenImage = nullptr;
+    std::unique_ptr<KJMainRes> m_mainRes;
+    std::unique_ptr<KJGskin> m_gskin;
+};
