@@ -115,6 +115,7 @@ int KJFile::open(const kjchar* path, uint8_t mode, uint8_t share, uint32_t perm)
     close();
     m_state = 1;
     m_share = share;
+    m_path[0] = 0;
     int flags = OpenFlags(mode);
     size_t len = kjstrlen(path);
     if (flags < 0 || len >= kPathUnits) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // Folders of the folder map.
 enum : uint8_t {
@@ -85,10 +86,45 @@ class KJUserInfo {
 public:
     static constexpr size_t kUserIdUnits = 11;
     static constexpr size_t kNameUnits = 256;
+    static constexpr size_t kNickUnits = 64;
+    static constexpr uint32_t kRecordBytes = 168;
     // The longest plain password whose enciphered form fits the record's 32 bytes.
     static constexpr size_t kMaxPassword = 22;
 
     static KJUserInfo* GetInst();
+
+    // Loads the stored "login.dat" (phone, card, then program directory) into record and this
+    // object; 1 when a sound record was found, 0 when none was (or it was not 168 bytes).
+    int Initialize(_zBaseUserInof* record);
+    // Stores the base record in the phone's "login.dat" (0600); 1 when it was written whole.
+    int WriteBaseUserInfo();
+    // The record held in a "login.dat" image: 1 and record filled (plain password) when bytes is
+    // exactly a record, else 0. A cipher text that does not decipher gives an empty password.
+    static int ParseUserRecord(const uint8_t* bytes, uint32_t size, _zBaseUserInof& record);
+
+    void SetUserID(uint32_t id);
+    void SetUserNick(const kjchar* nick);
+    // 1 when stored; 0 for null or a password longer than kMaxPassword (nothing changes).
+    int SetPassWord(const char* password);
+    // Takes id, nickname and password; 0 (nothing taken) when the password cannot be stored.
+    int SetBasicUserInfo(_zBaseUserInof record);
+    uint32_t GetUserID() const { return m_base.userId; }
+    const kjchar* GetUserNick() const { return m_base.nick; }
+    const char* GetPassWord() const { return m_base.password; }
+    int GetBasicUserInfo(_zBaseUserInof& record) const;
+    // The user id in decimal; empty while no user is known.
+    const kjchar* GetUserIDText() const { return m_userIdText; }
+
+    void SetUserAccount(const _GET_BALANCE_ACK& account) { m_account = account; }
+    // After a purchase: values A and B, the first date and value C.
+    void SetUserAccount(uint32_t a, uint32_t b, _KJTIME t, uint32_t c);
+    _GET_BALANCE_ACK GetUserAccount() const { return m_account; }
+
+    // The current user's private settings, loaded at the first call and again whenever the user
+    // id changes; callers change fields in place.
+    _zTPRIVATEINI* GetPrivateIni();
+    // Stores them in the user's system folder on the phone; 1 when written whole.
+    int WritePrivateIni();
 
     // Writes into out (KJPath::kFullUnits units) the path of name in folder of root, making the
     // folders on the way when create is 1. out becomes empty when the name is refused
@@ -97,11 +133,6 @@ public:
     void GetFullPathFileName(uint8_t root, uint8_t folder, const kjchar* name, kjchar* out,
                              char create);
 
-    void SetUserID(uint32_t id);
-    uint32_t GetUserID() const { return m_base.userId; }
-    // The user id in decimal; empty while no user is known.
-    const kjchar* GetUserIDText() const { return m_userIdText; }
-
 private:
     KJUserInfo();
     ~KJUserInfo() = delete;
@@ -109,9 +140,14 @@ private:
     KJUserInfo& operator=(const KJUserInfo&) = delete;
 
     bool AddFolders(uint8_t folder, char create);
+    // Sets the id text; reloads the private settings when it names another user.
+    void TakeUserID(uint32_t id);
+    void LoadPrivateIni();
 
     kjchar m_userIdText[kUserIdUnits] = {};
     _zBaseUserInof m_base{};
+    _GET_BALANCE_ACK m_account{};
+    std::unique_ptr<_zTPRIVATEINI> m_private;
     KJCriSection m_lock;
     KJPath m_path;
 };

@@ -1,7 +1,7 @@
 #include "core/KJFile.h"
 #include "core/ReadInt.h"
-#include "tests/support/KJDeviceRootFixture.h"
 #include "tests/support/KJFakeClock.h"
+#include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJTestText.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 bool Exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
@@ -59,7 +54,7 @@ TEST_F(KJFileTest, OpenModeTable) {
         Put(existing, "abcdef");
         KJFile b;
         EXPECT_EQ(b.open(Path(existing).c_str(), c.mode), c.opensExisting) << int(c.mode);
-        EXPECT_EQ(Slurp(HostPath(existing)), c.after) << int(c.mode);
+        EXPECT_EQ(KJReadFile(HostPath(existing)), c.after) << int(c.mode);
     }
 }
 
@@ -77,8 +72,8 @@ TEST_F(KJFileTest, WritesGoWhereTheModeSays) {
         ASSERT_EQ(r.open(Path("rw").c_str(), KJFILE_READ), 1);
         EXPECT_EQ(r.write("XY", 2), -1);
     }
-    EXPECT_EQ(Slurp(HostPath("append")), "abcXY");
-    EXPECT_EQ(Slurp(HostPath("rw")), "XYcdef");
+    EXPECT_EQ(KJReadFile(HostPath("append")), "abcXY");
+    EXPECT_EQ(KJReadFile(HostPath("rw")), "XYcdef");
 }
 
 TEST_F(KJFileTest, CreatedFilesAreNotExecutableOrWorldWritableUnderTheUmask) {
@@ -136,8 +131,10 @@ TEST_F(KJFileTest, ClosedOrNeverOpenedFilesDoNothing) {
 TEST_F(KJFileTest, OverlongPathDoesNotOpen) {
     std::u16string longPath = Path(std::string(KJFile::kPathUnits, 'a'));
     KJFile f;
+    EXPECT_EQ(f.open(Path("x").c_str(), KJFILE_WRITE_NEW), 1);
     EXPECT_EQ(f.open(longPath.c_str(), KJFILE_WRITE_NEW), 0);
     EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(KJU8(f.GetFileName()), "");
     std::u16string fits = Path("x");
     EXPECT_EQ(f.open(fits.c_str(), KJFILE_WRITE_NEW), 1);
     EXPECT_EQ(KJU8(f.GetFileName()), HostPath("x"));
@@ -151,8 +148,8 @@ TEST_F(KJFileTest, MoveFileCopiesExactlyOverALongerFile) {
     Put("src", source);
     Put("dst", std::string(5000, 'z'));
     EXPECT_EQ(KJFile::MoveFile(Path("src").c_str(), Path("dst").c_str()), 1);
-    EXPECT_EQ(Slurp(HostPath("dst")), source);
-    EXPECT_EQ(Slurp(HostPath("src")), source);
+    EXPECT_EQ(KJReadFile(HostPath("dst")), source);
+    EXPECT_EQ(KJReadFile(HostPath("src")), source);
 }
 
 TEST_F(KJFileTest, MoveFileFromAMissingSourceFailsAndTouchesNothing) {
@@ -160,7 +157,7 @@ TEST_F(KJFileTest, MoveFileFromAMissingSourceFailsAndTouchesNothing) {
     EXPECT_FALSE(Exists(HostPath("dst")));
     Put("old", "keep");
     EXPECT_EQ(KJFile::MoveFile(Path("nothing").c_str(), Path("old").c_str()), 0);
-    EXPECT_EQ(Slurp(HostPath("old")), "keep");
+    EXPECT_EQ(KJReadFile(HostPath("old")), "keep");
     Put("src", "abc");
     EXPECT_EQ(KJFile::MoveFile(Path("src").c_str(), Path("no/folder/dst").c_str()), 0);
     EXPECT_EQ(KJFile::MoveFile(nullptr, Path("dst").c_str()), 0);
@@ -169,7 +166,7 @@ TEST_F(KJFileTest, MoveFileFromAMissingSourceFailsAndTouchesNothing) {
 TEST_F(KJFileTest, FolderAndFileHelpers) {
     Put("a", "1");
     EXPECT_EQ(KJFile::RenameFile(Path("a").c_str(), Path("b").c_str()), 1);
-    EXPECT_EQ(Slurp(HostPath("b")), "1");
+    EXPECT_EQ(KJReadFile(HostPath("b")), "1");
     EXPECT_EQ(KJFile::DelFile(Path("b").c_str()), 1);
     EXPECT_EQ(KJFile::DelFile(Path("b").c_str()), 0);
     ASSERT_EQ(KJFile::CreateDirectory(Path("d").c_str()), 1);
@@ -187,7 +184,7 @@ TEST_F(KJFileTest, NonAsciiNamesOpenAndMakeFolders) {
     KJFile f;
     ASSERT_EQ(f.open(file.c_str(), KJFILE_WRITE_NEW), 1);
     EXPECT_EQ(f.write("ok", 2), 2);
-    EXPECT_EQ(Slurp(HostPath("\xe6\x9d\x82\xe5\xbf\x97/\xe5\x91\xa8\xe5\x88\x8a.tpub")), "ok");
+    EXPECT_EQ(KJReadFile(HostPath("\xe6\x9d\x82\xe5\xbf\x97/\xe5\x91\xa8\xe5\x88\x8a.tpub")), "ok");
 }
 
 TEST_F(KJFileTest, IntegersReadLittleEndian) {

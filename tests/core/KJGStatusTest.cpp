@@ -1,7 +1,7 @@
 #include "core/KJGStatus.h"
 #include "core/KJFile.h"
 #include "core/KJPath.h"
-#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJProgramDirFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string Record(uint8_t seed) {
     std::string r(64, '\0');
     for (size_t i = 0; i < r.size(); ++i) {
@@ -33,26 +28,14 @@ std::string Bytes(const _zTTULVEINI* ini) {
 }
 } // namespace
 
-class KJGStatusTest : public KJDeviceRootFixture {
+class KJGStatusTest : public KJProgramDirFixture {
 protected:
-    void SetUp() override {
-        KJDeviceRootFixture::SetUp();
-        m_module = Root() + "/prog";
-        fs::create_directories(m_module);
-        KJPath::SetMudulePath(m_module.c_str());
-    }
     std::string PhoneIni() const {
         return Root() + "/ezxlocal/download/mystuff/Korvalen/system/mainini.dat";
     }
     void PutPhoneIni(const std::string& bytes) const {
         WriteDeviceFile("/ezxlocal/download/mystuff/Korvalen/system/mainini.dat", bytes);
     }
-    void PutModuleFile(const std::string& rel, const std::string& bytes) const {
-        fs::create_directories(fs::path(m_module + "/" + rel).parent_path());
-        std::ofstream(m_module + "/" + rel, std::ios::binary) << bytes;
-    }
-
-    std::string m_module;
 };
 
 TEST_F(KJGStatusTest, NoRecordAnywhereGivesTheFreshRecord) {
@@ -64,12 +47,12 @@ TEST_F(KJGStatusTest, NoRecordAnywhereGivesTheFreshRecord) {
 
 TEST_F(KJGStatusTest, PhoneCopyWinsOverTheProgramDirectory) {
     PutPhoneIni(Record(1));
-    PutModuleFile("system/mainini.dat", Record(100));
+    WriteModuleFile("system/mainini.dat", Record(100));
     EXPECT_EQ(Bytes(KJGStatus::GetInst()->GetTulveIni()), Record(1));
 }
 
 TEST_F(KJGStatusTest, ProgramDirectoryCopyIsReadWhenThePhoneHasNone) {
-    PutModuleFile("system/mainini.dat", Record(100));
+    WriteModuleFile("system/mainini.dat", Record(100));
     EXPECT_EQ(Bytes(KJGStatus::GetInst()->GetTulveIni()), Record(100));
 }
 
@@ -87,7 +70,7 @@ TEST_F(KJGStatusTest, SavedRecordReadsBackByteForByte) {
     ini->channel = KJ_CHANNEL_DEFAULT;
     std::string saved = Bytes(ini);
     ASSERT_EQ(status->WriteTulveIni(), 1);
-    EXPECT_EQ(Slurp(PhoneIni()), saved);
+    EXPECT_EQ(KJReadFile(PhoneIni()), saved);
     EXPECT_EQ(static_cast<uint8_t>(saved[0x0A]), 259 & 0xFF);
     EXPECT_EQ(static_cast<uint8_t>(saved[0x0B]), 259 >> 8);
     EXPECT_FALSE(fs::exists(PhoneIni() + ".tmp"));
@@ -109,10 +92,10 @@ TEST_F(KJGStatusTest, CutShortSaveLeavesTheOldRecord) {
     int result = status->WriteTulveIni();
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Slurp(PhoneIni()), Record(5));
+    EXPECT_EQ(KJReadFile(PhoneIni()), Record(5));
     EXPECT_FALSE(fs::exists(PhoneIni() + ".tmp"));
     EXPECT_EQ(status->WriteTulveIni(), 1);
-    EXPECT_EQ(Slurp(PhoneIni()), Bytes(status->GetTulveIni()));
+    EXPECT_EQ(KJReadFile(PhoneIni()), Bytes(status->GetTulveIni()));
 }
 
 TEST_F(KJGStatusTest, SaveFailsWhenTheFolderCannotBeMade) {
@@ -123,12 +106,12 @@ TEST_F(KJGStatusTest, SaveFailsWhenTheFolderCannotBeMade) {
 TEST_F(KJGStatusTest, ClientTypeNeedsExactlyFourBytes) {
     KJGStatus* status = KJGStatus::GetInst();
     EXPECT_EQ(status->GetClientType(), 0u);
-    EXPECT_TRUE(fs::is_directory(m_module + "/icon"));
-    PutModuleFile("icon/clienttype.dat", std::string("\x11\x22\x33\x44", 4));
+    EXPECT_TRUE(fs::is_directory(ModuleDir() + "/icon"));
+    WriteModuleFile("icon/clienttype.dat", std::string("\x11\x22\x33\x44", 4));
     EXPECT_EQ(status->GetClientType(), 0x44332211u);
-    PutModuleFile("icon/clienttype.dat", std::string("\x11\x22\x33\x44\x55", 5));
+    WriteModuleFile("icon/clienttype.dat", std::string("\x11\x22\x33\x44\x55", 5));
     EXPECT_EQ(status->GetClientType(), 0u);
-    PutModuleFile("icon/clienttype.dat", std::string("\x11\x22\x33", 3));
+    WriteModuleFile("icon/clienttype.dat", std::string("\x11\x22\x33", 3));
     EXPECT_EQ(status->GetClientType(), 0u);
 }
 

@@ -1,7 +1,7 @@
 #include "core/KJPath.h"
 #include "core/KJGStatus.h"
 #include "core/KJUserInfo.h"
-#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJTestText.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +11,8 @@
 
 namespace fs = std::filesystem;
 
-class KJPathTest : public KJDeviceRootFixture {
+class KJPathTest : public KJProgramDirFixture {
 protected:
-    void SetUp() override {
-        KJDeviceRootFixture::SetUp();
-        m_module = Root() + "/prog";
-        fs::create_directories(m_module);
-        KJPath::SetMudulePath(m_module.c_str());
-    }
-
     std::string Full(uint8_t root, uint8_t folder, const std::u16string& name, char create) {
         kjchar out[KJPath::kFullUnits];
         out[0] = u'?';
@@ -37,8 +30,6 @@ protected:
         }
         return all;
     }
-
-    std::string m_module;
 };
 
 TEST_F(KJPathTest, UserSystemFolderOnThePhone) {
@@ -74,7 +65,7 @@ TEST_F(KJPathTest, FolderMapTable) {
     for (const auto& c : cases) {
         EXPECT_EQ(Full(LOC_PHONE, c.folder, u"f.dat", 0), Phone() + c.sub + "f.dat")
             << int(c.folder);
-        EXPECT_EQ(Full(LOC_MODULE, c.folder, u"f.dat", 0), m_module + "/" + c.sub + "f.dat")
+        EXPECT_EQ(Full(LOC_MODULE, c.folder, u"f.dat", 0), ModuleDir() + "/" + c.sub + "f.dat")
             << int(c.folder);
     }
     EXPECT_EQ(Full(9, FOLDER_ICON, u"f.dat", 0), "icon/f.dat");
@@ -190,7 +181,7 @@ TEST_F(KJPathTest, PathsThatDoNotFitComeOutEmpty) {
 TEST_F(KJPathTest, ProgramDirectoryIsSetOnce) {
     EXPECT_EQ(KJPath::SetMudulePath(nullptr), -1);
     EXPECT_EQ(KJPath::SetMudulePath(std::string(KJPath::kModuleBytes, 'p').c_str()), -1);
-    EXPECT_EQ(std::string(KJPath::GetMudulePath()), m_module);
+    EXPECT_EQ(std::string(KJPath::GetMudulePath()), ModuleDir());
 }
 
 TEST(KJPathNoProgramDirectory, ModuleRootIsRefusedRatherThanTheFileSystemRoot) {
@@ -208,7 +199,7 @@ TEST_F(KJPathTest, BuilderOperations) {
     ASSERT_EQ(path.AddChildPath(u"groups"), &path);
     EXPECT_EQ(KJU8(path.AddFileName(u"12.xml")), Phone() + "rss/groups/12.xml");
     path.CleanAllPath(LOC_MODULE);
-    EXPECT_EQ(KJU8(path.GetFileName()), m_module + "/");
+    EXPECT_EQ(KJU8(path.GetFileName()), ModuleDir() + "/");
     path.CleanAllPath(LOC_LOG);
     EXPECT_EQ(KJU8(path.GetFileName()), "");
     KJPath log(LOC_LOG);

@@ -1,7 +1,7 @@
 #include "core/KJTextTable.h"
 #include "core/KJGStatus.h"
 #include "core/KJPath.h"
-#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJTestText.h"
 
 #include <gtest/gtest.h>
@@ -111,20 +111,12 @@ TEST(KJTextTable, EntriesPastTheOffsetLimitAreDamaged) {
     EXPECT_EQ(KJU8(table.Get(whole)), kError);
 }
 
-class KJGStatusTables : public KJDeviceRootFixture {
-protected:
-    void PutIcon(const std::string& module, const std::string& name, const std::string& bytes) {
-        fs::create_directories(module + "/icon");
-        std::ofstream(module + "/icon/" + name, std::ios::binary) << bytes;
-    }
-};
+class KJGStatusTables : public KJProgramDirFixture {};
 
 TEST_F(KJGStatusTables, TheThreeTablesComeFromTheProgramDirectory) {
-    std::string module = Root() + "/prog";
-    PutIcon(module, "textres.dat", Table({u"text0", u"text1"}));
-    PutIcon(module, "tip.txt", Table({u"tip0"}));
-    PutIcon(module, "help.txt", "");
-    KJPath::SetMudulePath(module.c_str());
+    WriteModuleFile("icon/textres.dat", Table({u"text0", u"text1"}));
+    WriteModuleFile("icon/tip.txt", Table({u"tip0"}));
+    WriteModuleFile("icon/help.txt", "");
     KJGStatus* status = KJGStatus::GetInst();
     EXPECT_EQ(KJU8(status->GetText(1)), "text1");
     EXPECT_EQ(KJU8(status->GetTiShi(0)), "tip0");
