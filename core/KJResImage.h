@@ -17,6 +17,7 @@ public:
 
     void SetRect(_zTRECT part) { m_part = part; }
     _zTRECT* GetRect() { return &m_part; }
+    const _zTRECT* GetRect() const { return &m_part; }
     KJImage* GetImage() const { return m_image; }
     void SetImage(KJImage* image) { m_image = image; }
     // Keeps the part's x and y.
