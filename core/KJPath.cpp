@@ -1,6 +1,7 @@
 #include "core/KJPath.h"
 
 #include "core/KJGStatus.h"
+#include "core/KJProcessValues.h"
 #include "core/kjstr.h"
 #include "platform/DeviceRoot.h"
 
@@ -220,4 +221,9 @@ int KJPath::hasCard() {
     perror("Phone has no card ");
     g_cardState.store(CARD_ABSENT);
     return 0;
+}
+
+void FindCardPath() {
+    static const kjchar marker[1] = {0};
+    SetSDCardPath(marker);
 }

@@ -54,3 +54,7 @@ private:
     uint8_t m_root = 0;
     bool m_bad = false;
 };
+
+// Start-up marker for the settings screen: sets the process-wide card-path value (only its
+// presence is ever tested). The card itself is found by KJPath::hasCard.
+void FindCardPath();

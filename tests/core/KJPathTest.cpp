@@ -1,5 +1,6 @@
 #include "core/KJPath.h"
 #include "core/KJGStatus.h"
+#include "core/KJProcessValues.h"
 #include "core/KJUserInfo.h"
 #include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJTestText.h"
@@ -206,4 +207,11 @@ TEST_F(KJPathTest, BuilderOperations) {
     EXPECT_EQ(KJU8(log.GetFileName()), Root() + "/mmc/mmca1/.system/QTDownLoad/kjreader");
     KJPath relative(0, u"a", u"b");
     EXPECT_EQ(KJU8(relative.GetFileName()), "a/b");
+}
+
+TEST(KJCardPathMarker, StartUpSetsTheMarkerWithoutProbing) {
+    EXPECT_EQ(GetSDCardPath(), nullptr);
+    FindCardPath();
+    ASSERT_NE(GetSDCardPath(), nullptr);
+    EXPECT_EQ(GetSDCardPath()[0], 0);
 }
