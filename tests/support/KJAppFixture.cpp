@@ -10,7 +10,7 @@
 void KJAppFixture::SetUp() {
     KJProgramDirFixture::SetUp();
     KJGuiApp::Ensure();
-    const std::string icon = ModuleDir() + "/icon";
+    const std::string icon = IconDir();
     std::filesystem::create_directories(icon);
     KJWriteSyntheticSkin(icon);
     KJWriteSyntheticTextTables(icon);
