@@ -5,18 +5,17 @@
 #include "core/KJProcessValues.h"
 #include "core/KJStats.h"
 #include "core/KJTulVe.h"
-#include "core/KJUserInfo.h"
 #include "screens/main/KJMain.h"
 #include "screens/main/KJScreenFactory.h"
 #include "screens/main/KJUserReg.h"
 #include "tests/support/KJRecordingSeams.h"
+#include "tests/support/KJStoredUser.h"
 #include "tests/support/KJUiFixture.h"
 #include "ui/UIBoard.h"
 #include "ui/UIRootBoard.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -42,16 +41,6 @@ protected:
         KJUiFixture::TearDown();
     }
 
-    void StoreUser(uint32_t id, const char* password, uint32_t autoLogin) {
-        _zBaseUserInof record{};
-        record.userId = id;
-        strcpy(record.password, password);
-        KJUserInfo* user = KJUserInfo::GetInst();
-        ASSERT_EQ(user->SetBasicUserInfo(record), 1);
-        ASSERT_EQ(user->WriteBaseUserInfo(), 1);
-        user->GetPrivateIni()->autoLogin = autoLogin;
-        ASSERT_EQ(user->WritePrivateIni(), 1);
-    }
     KJUserReg* Registration() const {
         return dynamic_cast<KJUserReg*>(root->Root()->GetUI(KJUserReg::kBoardId));
     }
@@ -95,7 +84,7 @@ TEST_F(KJScreens, NoStoredUserRegistersAutomaticallyWithOneRequest) {
 }
 
 TEST_F(KJScreens, StoredUserWithAutomaticLoginLogsInOnceIntoTheMainScreen) {
-    StoreUser(4242, "pw9", 1);
+    ASSERT_TRUE(KJStoreUser(4242, "pw9", 1));
     KJGStatus::GetInst()->SetModal(1);
     KJTulVe::GetInst()->Start(nullptr);
     EXPECT_EQ(net.Take(), (Calls{"SetUserData 1 4242 pw9 -"}));
@@ -109,7 +98,7 @@ TEST_F(KJScreens, StoredUserWithAutomaticLoginLogsInOnceIntoTheMainScreen) {
 }
 
 TEST_F(KJScreens, StoredUserWithoutAutomaticLoginGetsTheLoginForm) {
-    StoreUser(4242, "pw9", 0);
+    ASSERT_TRUE(KJStoreUser(4242, "pw9", 0));
     KJTulVe::GetInst()->Start(nullptr);
     EXPECT_EQ(net.Take(), (Calls{"StartTransaction"}));
     ASSERT_NE(Registration(), nullptr);
