@@ -11,7 +11,7 @@
 #include "ui/UICheckBox.h"
 #include "ui/UIMsgID.h"
 #include "ui/UIStatic.h"
-#include "ui/UISysReceiver.h"
+#include "core/KJTulVe.h"
 
 #include <string>
 
@@ -209,7 +209,7 @@ const kjchar* UIDYMessageBox::GetNote(int32_t i) const {
 }
 
 void UIDYMessageBox::Answer(uint32_t message) {
-    UISysReceiver::Switch(m_owner);
+    KJTulVe::GetInst()->SetSysMSGHandle(m_owner);
     PostMSG({message, m_id, 0, 0});
 }
 

@@ -2,10 +2,10 @@
 #include "core/KJMsgID.h"
 #include "tests/support/KJUiFixture.h"
 #include "tests/ui/UIProbe.h"
-#include "ui/SysMSGInterface.h"
+#include "core/SysMSGInterface.h"
 #include "ui/UIBoard.h"
 #include "ui/UIMsgID.h"
-#include "ui/UISysReceiver.h"
+#include "core/KJTulVe.h"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +35,10 @@ public:
     int OnSysMSGHandle(_zTMSG) override { return 1; }
 };
 
-class RecordingSwitch : public UISysReceiver {
-public:
-    void SetSysMSGHandle(SysMSGInterface* receiver) override { receivers.push_back(receiver); }
-    std::vector<SysMSGInterface*> receivers;
-};
-
 class DYBoxTest : public KJUiFixture {
 protected:
-    void SetUp() override {
-        KJUiFixture::SetUp();
-        UISysReceiver::Install(&receiver);
-    }
-    void TearDown() override {
-        UISysReceiver::Install(nullptr);
-        KJUiFixture::TearDown();
-    }
+    static SysMSGInterface* Receiver() { return KJTulVe::GetInst()->GetSysMSGHandle(); }
+    static void ClearReceiver() { KJTulVe::GetInst()->SetSysMSGHandle(nullptr); }
 
     std::unique_ptr<UIDYMessageBox> Make(MB_STYLE style, const int32_t* prices = nullptr,
                                          const kjchar* text = u"Choose") {
@@ -61,7 +49,6 @@ protected:
     }
 
     Owner owner;
-    RecordingSwitch receiver;
 };
 
 TEST_F(DYBoxTest, PriceNotesShowTheSavingComputedInJiao) {
@@ -116,11 +103,11 @@ TEST_F(DYBoxTest, SoftKeysAndButtonClicksMakeTheOwnerTheReceiverAndPostTheAnswer
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        receiver.receivers.clear();
+        ClearReceiver();
         for (const _zTMSG& input : s.inputs) {
             box->MSGHandle(input);
         }
-        EXPECT_EQ(receiver.receivers, std::vector<SysMSGInterface*>{&owner});
+        EXPECT_EQ(Receiver(), &owner);
         auto posted = sink->Take();
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].id, s.posted);
@@ -128,10 +115,10 @@ TEST_F(DYBoxTest, SoftKeysAndButtonClicksMakeTheOwnerTheReceiverAndPostTheAnswer
         EXPECT_EQ(posted[0].p2, 0u);
     }
     // Other keys answer nothing.
-    receiver.receivers.clear();
+    ClearReceiver();
     box->MSGHandle(Key(KEY_UP));
     box->MSGHandle(Pen(MSG_PEN_UP, 100, 50));
-    EXPECT_TRUE(receiver.receivers.empty());
+    EXPECT_EQ(Receiver(), nullptr);
     EXPECT_TRUE(sink->Take().empty());
 }
 
