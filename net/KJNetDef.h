@@ -3,6 +3,8 @@
 // and the error codes an answer can carry. Constants only.
 #pragma once
 
+#include "core/INetEntry.h"
+#include "core/KJMsgID.h"
 #include "core/KJProcessValues.h"
 
 #include <cstdint>
@@ -142,12 +144,7 @@ constexpr uint32_t ANS_NET_DOWN = 0x3084;         // p1 link status
 constexpr uint32_t ANS_QUEUE_CLEARED = 0x3087;
 constexpr uint32_t ANS_PAY_DONE = 0x3088;         // p1 the order's operation
 
-// SMS payment messages, on the application queue.
-constexpr uint32_t PAYMSG_START = 0x3089;         // p2 the payment order, owned by the receiver
-constexpr uint32_t PAYMSG_IGNORED = 0x308A;
-constexpr uint32_t PAYMSG_CANCEL = 0x308B;
-constexpr uint32_t PAYMSG_CONFIG = 0x308C;
-constexpr uint32_t PAYMSG_END = 0x308E;
+// The SMS payment messages (PAYMSG_) are routed by the application singleton: core/KJMsgID.h.
 
 // Request priorities (p3 on the worker's queue), lower first.
 constexpr uint32_t PRIO_FIRST = 0;
@@ -157,10 +154,7 @@ constexpr uint32_t PRIO_NORMAL = 3;
 constexpr uint32_t PRIO_LOW = 4;
 constexpr uint32_t PRIO_BACKGROUND = 5;
 
-// p1 of REQ_ACCOUNT and the kind of KJCommProtocol::SetUserData.
-constexpr uint8_t LOGINKIND_LOGIN = 1;
-constexpr uint8_t LOGINKIND_REGISTER = 2;
-constexpr uint8_t LOGINKIND_AUTO = 3;
+// p1 of REQ_ACCOUNT: the LOGINKIND_ of the start-up's and screens' account calls, core/INetEntry.h.
 
 // The purchase answer's result (p1 of ANS_BUY_RESULT).
 constexpr uint8_t BUYRES_0 = 0;

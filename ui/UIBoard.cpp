@@ -36,7 +36,7 @@ _zTRECT ClipFor(const UIBase* child, _zTRECT r) {
 UIBoard::UIBoard() : UIBoard(0, 0, 0, {0, 0, 0, 0}, 0) {}
 
 UIBoard::UIBoard(uint32_t id, uint32_t w, uint32_t h, _zTCOLOR background, uint8_t upFlag)
-    : UIBase(id), m_background(background), m_width(w), m_height(h), m_upFlag(upFlag) {
+    : UIBase(id), m_background(background), m_upFlag(upFlag) {
     m_children.reserve(kGrowth);
     AdjustArea({static_cast<int32_t>(w & 0xFFFF), static_cast<int32_t>(h & 0xFFFF)});
 }
@@ -287,23 +287,18 @@ void UIBoard::SwapFocus(int16_t from, int16_t to) {
     m_children[to]->SetFocus(1);
 }
 
-int16_t UIBoard::SetForwardUIFocus() {
+int16_t UIBoard::MoveFocusWithEvents(int16_t step) {
     const int16_t old = m_focusIndex;
-    const int16_t now = FocusForward();
+    const int16_t now = MoveFocus(step);
     if (now >= 0) {
         SwapFocus(old, now);
     }
     return now;
 }
 
-int16_t UIBoard::SetNextUIFocus() {
-    const int16_t old = m_focusIndex;
-    const int16_t now = FocusNext();
-    if (now >= 0) {
-        SwapFocus(old, now);
-    }
-    return now;
-}
+int16_t UIBoard::SetForwardUIFocus() { return MoveFocusWithEvents(-1); }
+
+int16_t UIBoard::SetNextUIFocus() { return MoveFocusWithEvents(1); }
 
 int UIBoard::UserMSGHandle(_zTMSG msg) {
     if (m_handler != nullptr) {

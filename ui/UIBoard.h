@@ -81,6 +81,7 @@ private:
     UIBase* Focused() const;
     _zTPOINT ChildOrigin(_zTPOINT origin) const;
     int16_t MoveFocus(int16_t step);
+    int16_t MoveFocusWithEvents(int16_t step);
     void SwapFocus(int16_t from, int16_t to);
     int KeyUp(_zTMSG msg);
     int ModalMSG(_zTMSG msg);
@@ -95,7 +96,5 @@ private:
     int16_t m_modalIndex = -1;
     _zTCOLOR m_background{};
     KJScreenImage* m_image = nullptr;
-    uint32_t m_width = 0;
-    uint32_t m_height = 0;
     uint8_t m_upFlag = 0;
 };

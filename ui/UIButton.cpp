@@ -15,12 +15,17 @@ UIButton::UIButton(uint32_t id, _zTSIZE size, int16_t shift, KJResImage* normal,
 
 UIButton::~UIButton() = default;
 
+void UIButton::Fill(KJResImage* (&to)[STATE_COUNT], KJResImage* normal, KJResImage* focused,
+                    KJResImage* third, KJResImage* disabled) {
+    to[STATE_NORMAL] = normal;
+    to[STATE_FOCUSED] = focused != nullptr ? focused : normal;
+    to[STATE_THIRD] = third != nullptr ? third : normal;
+    to[STATE_DISABLED] = disabled != nullptr ? disabled : normal;
+}
+
 void UIButton::SetImage(KJResImage* normal, KJResImage* focused, KJResImage* third,
                         KJResImage* disabled) {
-    m_images[STATE_NORMAL] = normal;
-    m_images[STATE_FOCUSED] = focused != nullptr ? focused : normal;
-    m_images[STATE_THIRD] = third != nullptr ? third : normal;
-    m_images[STATE_DISABLED] = disabled != nullptr ? disabled : normal;
+    Fill(m_images, normal, focused, third, disabled);
     if (normal != nullptr) {
         AdjustArea({m_width, m_height});
     }
@@ -28,10 +33,7 @@ void UIButton::SetImage(KJResImage* normal, KJResImage* focused, KJResImage* thi
 
 void UIButton::SetMaskImage(KJResImage* normal, KJResImage* focused, KJResImage* third,
                             KJResImage* disabled) {
-    m_masks[STATE_NORMAL] = normal;
-    m_masks[STATE_FOCUSED] = focused != nullptr ? focused : normal;
-    m_masks[STATE_THIRD] = third != nullptr ? third : normal;
-    m_masks[STATE_DISABLED] = disabled != nullptr ? disabled : normal;
+    Fill(m_masks, normal, focused, third, disabled);
     m_masked = 1;
 }
 

@@ -51,6 +51,9 @@ private:
     enum State { STATE_FOCUSED, STATE_NORMAL, STATE_THIRD, STATE_DISABLED, STATE_COUNT };
     static constexpr int32_t kShift = 4;
 
+    // Missing images take the normal one.
+    static void Fill(KJResImage* (&to)[STATE_COUNT], KJResImage* normal, KJResImage* focused,
+                     KJResImage* third, KJResImage* disabled);
     State Current() const;
     int32_t ImageShift() const;
     void DrawImage(KJScreenImage* img, _zTRECT area, const _zTRECT* clip) const;

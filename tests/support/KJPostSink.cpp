@@ -19,5 +19,5 @@ std::vector<_zTMSG> KJPostSink::Take() {
 }
 
 bool KJPostSink::WaitForCount(size_t count) {
-    return m_handler.WaitForCount(count, std::chrono::seconds(5));
+    return m_handler.WaitForCount(m_taken + count, std::chrono::seconds(5));
 }

@@ -18,7 +18,7 @@ public:
 
     // What arrived since the last call, once everything posted so far was handled.
     std::vector<_zTMSG> Take();
-    // Waits until count messages have arrived in all.
+    // Waits until count messages have arrived since the last Take.
     bool WaitForCount(size_t count);
 
 private:
