@@ -1,5 +1,5 @@
-#include "core/KJPath.h"
 #include "core/KJStartup.h"
+#include "core/KJPath.h"
 #include "tests/support/KJTempDir.h"
 
 #include <gtest/gtest.h>
