@@ -139,17 +139,18 @@ TEST_F(KJReaderStartTest, EveryOutcomeOfTheLinkStartsTheApplicationOnce) {
         const char* deviceConf;
         const char* answer; // the dialog step, or null when no dialog comes up
         const char* line;   // what the reader prints on that road
+        size_t starts;      // 0 while the link has not reported
     };
     const Case cases[] = {
-        {"link connects", "", "dialog choose 0", "GPRS Connect Complete"},
-        {"second profile", "", "dialog choose 1", "KJWidget::GPRSlink() select 1"},
-        {"link fails", "link_result=fail\n", "dialog choose 0", "GPRS Connect Fail"},
-        {"cancelled", "", "dialog cancel", "KJWidget::GPRSlink555555!"},
-        {"service refuses to run", "net_init=-200\n", "dialog choose 0", "startTulve3333333!"},
-        {"service fails otherwise", "net_init=-7\n", "dialog choose 0", "ret = -7 !"},
-        {"no profile", "net_profiles=\n", nullptr, "ret = 0 !"},
-        {"link open refused", "link_open=-4\n", "dialog choose 0", "GPRS Connect Fail"},
-        {"link still opening", "link_result=none\n", "dialog choose 0", "select 0"},
+        {"link connects", "", "dialog choose 0", "GPRS Connect Complete", 1},
+        {"second profile", "", "dialog choose 1", "KJWidget::GPRSlink() select 1", 1},
+        {"link fails", "link_result=fail\n", "dialog choose 0", "GPRS Connect Fail", 1},
+        {"cancelled", "", "dialog cancel", "KJWidget::GPRSlink555555!", 1},
+        {"service refuses to run", "net_init=-200\n", "dialog choose 0", "startTulve3333333!", 1},
+        {"service fails otherwise", "net_init=-7\n", "dialog choose 0", "ret = -7 !", 1},
+        {"no profile", "net_profiles=\n", nullptr, "ret = 0 !", 1},
+        {"link open refused", "link_open=-4\n", "dialog choose 0", "GPRS Connect Fail", 1},
+        {"link still opening", "link_result=none\n", "dialog choose 0", "select 0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,8 +165,7 @@ TEST_F(KJReaderStartTest, EveryOutcomeOfTheLinkStartsTheApplicationOnce) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.Count(c.line), 1u) << run.out;
         EXPECT_EQ(run.Count(kDialogShown), c.answer != nullptr ? 1u : 0u) << run.out;
-        size_t starts = std::string(c.name) == "link still opening" ? 0u : 1u;
-        EXPECT_EQ(run.Count(kStarted), starts) << run.out;
+        EXPECT_EQ(run.Count(kStarted), c.starts) << run.out;
     }
 }
 } // namespace
