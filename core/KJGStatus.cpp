@@ -19,6 +19,7 @@
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "core/ReadInt.h"
+#include "core/kjstr.h"
 
 #include <cstring>
 #include <mutex>
@@ -192,11 +193,7 @@ void KJGStatus::GotoMain(const kjchar* fileName, uint32_t magId, uint16_t page, 
     bool leftIssue = fileName != nullptr && magId != 0;
     m_continueName[0] = 0;
     if (leftIssue) {
-        size_t n = 0;
-        for (; n < kContinueNameUnits - 1 && fileName[n] != 0; ++n) {
-            m_continueName[n] = fileName[n];
-        }
-        m_continueName[n] = 0;
+        kjstrcpy(m_continueName, fileName, kContinueNameUnits);
     }
     m_continuePage = page;
     m_continueId = magId;

@@ -1,5 +1,6 @@
 #include "core/KJStats.h"
 
+#include "core/kjstr.h"
 
 void KJStats::SetTopStats(char tab, _zStatsIdx pos) {
     if (IsTab(tab)) {
@@ -14,10 +15,7 @@ void KJStats::GetTopStats(char tab, _zStatsIdx& pos) const {
 }
 
 void KJStats::SetMagPos(const kjchar* name, uint16_t page) {
-    int n = 0;
-    for (; name != nullptr && n < kMagNameUnits - 1 && name[n] != 0; ++n) {
-        m_magName[n] = name[n];
-    }
-    m_magName[n] = 0;
+    m_magName[0] = 0;
+    kjstrcpy(m_magName, name, kMagNameUnits);
     m_magPage = page;
 }

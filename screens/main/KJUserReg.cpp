@@ -15,11 +15,7 @@ constexpr _zTSIZE kBoardSize{240, 320};
 KJUserReg::KJUserReg(uint8_t type, int32_t switchPos, const kjchar* idText)
     : UIBoard(kBoardId, 0, 0, {0, 0, 0, 0}, 0), m_type(type), m_switchPos(switchPos) {
     if (switchPos != 0 && idText != nullptr) {
-        size_t n = 0;
-        for (; n < kIdUnits - 1 && idText[n] != 0; ++n) {
-            m_userIdText[n] = idText[n];
-        }
-        m_userIdText[n] = 0;
+        kjstrcpy(m_userIdText, idText, kIdUnits);
         m_userId = KJW2I(m_userIdText, 10);
     }
     uint16_t first = FirstState();

@@ -5,8 +5,8 @@
 #include "core/KJQueue.h"
 #include "core/KJScreenLock.h"
 #include "core/KJTulVe.h"
-#include "core/KJUserInfo.h"
 #include "tests/support/KJAppFixture.h"
+#include "tests/support/KJStoredUser.h"
 
 #include <gtest/gtest.h>
 
@@ -179,16 +179,6 @@ class KJTulVeStart : public KJAppFixture {
 protected:
     _zTTULVEINI* Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
     void Start() { KJTulVe::GetInst()->Start(nullptr); }
-    void StoreUser(uint32_t id, const char* password, uint32_t autoLogin) {
-        _zBaseUserInof record{};
-        record.userId = id;
-        strcpy(record.password, password);
-        KJUserInfo* user = KJUserInfo::GetInst();
-        ASSERT_EQ(user->SetBasicUserInfo(record), 1);
-        ASSERT_EQ(user->WriteBaseUserInfo(), 1);
-        user->GetPrivateIni()->autoLogin = autoLogin;
-        ASSERT_EQ(user->WritePrivateIni(), 1);
-    }
 };
 
 TEST_F(KJTulVeStart, FreshRecordIsCompleted) {
@@ -276,14 +266,14 @@ INSTANTIATE_TEST_SUITE_P(Table, KJTulVeScreenClass,
                                            AreaCase{480, 640, 8}, AreaCase{100, 100, 4}));
 
 TEST_F(KJTulVeStart, StoredUserWithAutomaticLoginLogsInOnceAndOpensTheMainScreen) {
-    StoreUser(4242, "pw9", 1);
+    ASSERT_TRUE(KJStoreUser(4242, "pw9", 1));
     Start();
     EXPECT_EQ(net->Take(), (Calls{"SetUserData 1 4242 pw9 -"}));
     EXPECT_EQ(screens->Take(), (Calls{"new main#1 flag 1"}));
 }
 
 TEST_F(KJTulVeStart, StoredUserWithoutAutomaticLoginGetsTheLoginForm) {
-    StoreUser(4242, "pw9", 0);
+    ASSERT_TRUE(KJStoreUser(4242, "pw9", 0));
     Start();
     EXPECT_EQ(net->Take(), (Calls{"StartTransaction"}));
     EXPECT_EQ(screens->Take(), (Calls{"new reg#1 type 0 flag 0 text null"}));
