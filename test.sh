@@ -9,8 +9,8 @@ kj_install_deps
 
 jobs=$(nproc)
 # Libraries whose tests exercise threads; their tests run a second time under ThreadSanitizer.
-tsan_targets=(kj_core_tests kj_net_tests)
-tsan_labels="^(core|net)$"
+tsan_targets=(kj_core_tests kj_net_tests kj_app_tests)
+tsan_labels="^(core|net|app)$"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"

@@ -2,7 +2,7 @@
 # Sourced by test.sh and run.sh.
 KJ_PACKAGES=(
     g++ clang libclang-rt-14-dev cmake ninja-build pkg-config git
-    qt6-base-dev libgl-dev libupnp-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev libupnp-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-wqy-zenhei
     python3 nginx

@@ -1,0 +1,29 @@
+// The reader: start-up on the GUI thread, then the platform event loop.
+#include "core/KJGStatus.h"
+#include "core/KJStartup.h"
+#include "core/KJTextBuffer.h"
+#include "core/KJWidget.h"
+#include "platform/ZApplication.h"
+#include "screens/main/KJScreenFactory.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    KJTextBuffer::Bind();
+    // Line by line, so that a console or a log file shows the start-up as it happens.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    ZApplication app(argc, argv);
+    printf("kjreader : Vession 1.2 \n");
+    if (SetWorkEnv(argc > 0 ? argv[0] : nullptr) == -1) {
+        printf("Waining : Set Work Env Is Fail!\n");
+    }
+    char* arg = StartArgument(argc, argv);
+    KJGStatus::GetInst()->SetScrArea(240, 320);
+    KJScreenFactory::Install();
+    KJWidget* window = new KJWidget(nullptr, "kj");
+    app.setMainWidget(window);
+    // Shown first, so the logo stands behind the profile choice.
+    window->show();
+    window->RunTulve(arg);
+    KJWidget::EndProcess(app.exec());
+}

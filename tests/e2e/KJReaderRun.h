@@ -1,0 +1,22 @@
+// Runs the real kjreader headless in a device root with an input script and collects what it
+// printed and how it ended. Used on the test's main thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct KJReaderRun {
+    int status = -1; // exit status, or -1 when it did not exit by itself in time
+    std::string out; // standard output
+    std::string err; // standard error
+    bool timedOut = false;
+
+    // How many lines of out contain text.
+    size_t Count(const std::string& text) const;
+};
+
+// Starts the reader with KJ_DEVICE_ROOT=deviceRoot, QT_QPA_PLATFORM=offscreen and the script
+// (one step a line, written into the folder work with the standard error) and waits at most
+// timeoutMs for it to end.
+KJReaderRun KJRunReader(const std::string& deviceRoot, const std::string& work,
+                        const std::vector<std::string>& steps, int timeoutMs = 30000);
