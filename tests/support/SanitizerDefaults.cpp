@@ -5,3 +5,9 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+extern "C" const char* __tsan_default_suppressions() {
+    // Qt is not built for ThreadSanitizer: its image conversions hand work to its own thread pool
+    // with synchronisation the sanitizer cannot see.
+    return "race:libQt6Core.so\nrace:libQt6Gui.so\n";
+}
