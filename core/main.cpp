@@ -3,8 +3,10 @@
 #include "core/KJStartup.h"
 #include "core/KJTextBuffer.h"
 #include "core/KJWidget.h"
+#include "net/KJNetEntry.h"
 #include "platform/ZApplication.h"
 #include "screens/main/KJScreenFactory.h"
+#include "ui/UIRootBoard.h"
 
 #include <cstdio>
 
@@ -19,7 +21,11 @@ int main(int argc, char** argv) {
     }
     char* arg = StartArgument(argc, argv);
     KJGStatus::GetInst()->SetScrArea(240, 320);
+    // The composition root: the core reaches the toolkit, the screens and the network side
+    // through these.
+    UIRootBoard::Install();
     KJScreenFactory::Install();
+    INetEntry::Install(KJNetEntry::GetInst());
     KJWidget* window = new KJWidget(nullptr, "kj");
     app.setMainWidget(window);
     // Shown first, so the logo stands behind the profile choice.

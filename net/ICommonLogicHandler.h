@@ -16,4 +16,6 @@ public:
     virtual void LoopLoadMag() = 0;
     virtual void LoopActRec() = 0;
     virtual uint32_t DeleteMag(uint32_t issueId, const kjchar* name) = 0;
+    // The clock's session keep-alive; GUI thread.
+    virtual void ActiveSessionKey() = 0;
 };

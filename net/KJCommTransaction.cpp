@@ -102,12 +102,13 @@ KJCommTransaction::KJCommTransaction(KJNetHandlerFactory factory)
         KJGStatus::GetInst()->GetTulveIni()->updatePending = 1;
     }
     m_handlers = factory(this);
-    if (!m_handlers.stream || !m_handlers.update || !m_handlers.common ||
-        m_handlers.protocol == nullptr) {
-        fprintf(stderr, "KJCommTransaction : logic handlers missing\n");
+    if (m_handlers.protocol == nullptr) {
+        fprintf(stderr, "KJCommTransaction : protocol missing\n");
         exit(1);
     }
-    m_handlers.stream->PutCommonLogicHandlerPointer(m_handlers.common.get());
+    if (m_handlers.stream && m_handlers.common) {
+        m_handlers.stream->PutCommonLogicHandlerPointer(m_handlers.common.get());
+    }
     m_handlers.protocol->SetThreadTranslatePointer(this);
     if (m_thread.Start(&KJCommTransaction::TransactionThreadFunc, this) == 0) {
         exit(1);
@@ -126,7 +127,7 @@ uint32_t KJCommTransaction::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint
     if (id == REQ_ACCOUNT && KJWord32(p1) == LOGINKIND_AUTO) {
         m_autoRegPending.store(1);
     }
-    uint32_t local = m_handlers.common->IsAvailMsg(msg);
+    uint32_t local = m_handlers.common ? m_handlers.common->IsAvailMsg(msg) : 1;
     if (id == REQ_DELETE_MAG) {
         m_queue->PushInBack(msg);
     }
@@ -156,6 +157,14 @@ uint32_t KJCommTransaction::GetMsg(_zTMSG& msg) {
     return 1;
 }
 
+uint32_t KJCommTransaction::Hand(IHandler* handler, _zTMSG* msg) {
+    if (handler == nullptr) {
+        printf("KJCommTransaction : no handler in this build for 0x%x\n", KJWord32(msg->id));
+        return 0;
+    }
+    return handler->ProcessMessage(msg);
+}
+
 uint32_t KJCommTransaction::ProcessMessage(_zTMSG* msg) {
     uint32_t id = KJWord32(msg->id);
     for (const Route& route : kRoutes) {
@@ -164,15 +173,18 @@ uint32_t KJCommTransaction::ProcessMessage(_zTMSG* msg) {
         }
         switch (route.taker) {
         case Taker::Common:
-            return m_handlers.common->ProcessMessage(msg);
+            return Hand(m_handlers.common.get(), msg);
         case Taker::Stream:
-            return m_handlers.stream->ProcessMessage(msg);
+            return Hand(m_handlers.stream.get(), msg);
         case Taker::Update:
-            return m_handlers.update->ProcessMessage(msg);
+            return Hand(m_handlers.update.get(), msg);
         case Taker::Protocol:
             return m_handlers.protocol->ProcessMessage(msg);
         case Taker::DeleteMag:
-            m_handlers.common->DeleteMag(KJWord32(msg->p1), reinterpret_cast<const kjchar*>(msg->p2));
+            if (m_handlers.common) {
+                m_handlers.common->DeleteMag(KJWord32(msg->p1),
+                                             reinterpret_cast<const kjchar*>(msg->p2));
+            }
             return 0;
         }
     }
@@ -183,13 +195,19 @@ uint32_t KJCommTransaction::CheckIfAnyNetworkData() {
     return m_handlers.protocol->CheckIfAnyNetworkData();
 }
 
+void KJCommTransaction::ActiveSessionKey() {
+    if (m_handlers.common) {
+        m_handlers.common->ActiveSessionKey();
+    }
+}
+
 void KJCommTransaction::GetLoadMission() {
     // A tick still waiting is not queued twice; the clock never waits for the worker.
     m_queue->PushInBack(_zTMSG{REQ_LOAD_MISSION, 0, 0, PRIO_FIRST});
 }
 
 void KJCommTransaction::PauseLoadMission(const _zTMSG& msg) {
-    if (InRanges(KJWord32(msg.id), kForeground)) {
+    if (m_handlers.stream && InRanges(KJWord32(msg.id), kForeground)) {
         m_handlers.stream->SetBackgroundPause(1);
     }
 }
@@ -298,6 +316,9 @@ void KJCommTransaction::RunLoadMission() {
         return;
     }
     if (GetDownNow() == 0 && now - m_lastActivity <= kIdleForLoopsMs) {
+        return;
+    }
+    if (!m_handlers.common) {
         return;
     }
     m_handlers.common->LoopUpdate();

@@ -51,11 +51,15 @@ public:
     uint32_t ProcessMessage(_zTMSG* msg);
     uint32_t CheckIfAnyNetworkData();
     // Called by the 5-second clock: queues the periodic work for the worker and returns at once.
+    // The clock's session keep-alive, handed to the common handler (GUI thread).
+    void ActiveSessionKey();
     void GetLoadMission();
     // Foreground requests pause the background download.
     void PauseLoadMission(const _zTMSG& msg);
 
 private:
+    // A request for a handler this build lacks is dropped with a console line.
+    static uint32_t Hand(IHandler* handler, _zTMSG* msg);
     static void TransactionThreadFunc(void* self);
     void Run();
     void Turn();

@@ -1,6 +1,7 @@
 // The logic handlers and the protocol that the transaction object routes requests to, made by a
 // factory that receives the transaction object to post through. The start-up installs the factory
-// of the real handlers; tests make fakes.
+// of the real handlers; tests make fakes. Only the protocol is required: a logic handler this
+// build does not have yet stays null, and requests for it are dropped.
 #pragma once
 
 #include "net/ICommonLogicHandler.h"

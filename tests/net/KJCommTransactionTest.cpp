@@ -53,6 +53,12 @@ protected:
         return h;
     }
 
+    static KJNetHandlers ProtocolOnly(IThreadTranslate*) {
+        KJNetHandlers h;
+        h.protocol = &s_current->protocol;
+        return h;
+    }
+
     // Holds the worker inside a blocker request, so what is posted next stays queued.
     void HoldWorker() {
         ASSERT_EQ(transaction->PostMsg(KJNetCallLog::kBlocker, 0, 0, PRIO_NORMAL), 1u);
@@ -374,6 +380,29 @@ TEST_F(Transaction, RoutingTableSendsEachIdToItsHandler) {
     _zTMSG del{REQ_DELETE_MAG, 12, 0, PRIO_NORMAL};
     EXPECT_EQ(transaction->ProcessMessage(&del), 0u);
     EXPECT_EQ(log.Calls().back().who, "DeleteMag");
+}
+
+TEST_F(Transaction, AProtocolOnlyBuildDropsTheMissingHandlersRequests) {
+    transaction = std::make_unique<KJCommTransaction>(&Transaction::ProtocolOnly);
+    // No local check to ask: the request is queued as one to send.
+    EXPECT_EQ(transaction->PostMsg(0x4C30, 0, 0, PRIO_NORMAL), 1u);
+    for (uint32_t id : {0x4001u, 0x4003u, 0x400Du, 0x4C01u, REQ_DELETE_MAG}) {
+        _zTMSG msg{id, 1, 0, PRIO_NORMAL};
+        EXPECT_EQ(transaction->ProcessMessage(&msg), 0u) << std::hex << id;
+    }
+    _zTMSG toProtocol{0x4A01, 1, 0, PRIO_NORMAL};
+    EXPECT_EQ(transaction->ProcessMessage(&toProtocol), kFakeHandled);
+    // The clock's calls and the periodic work find no handler to reach and do nothing.
+    transaction->PauseLoadMission(_zTMSG{0x4001, 0, 0, 0});
+    transaction->ActiveSessionKey();
+    transaction->GetLoadMission();
+    EXPECT_TRUE(log.WaitFor("AnalyseWaitTimeOut", 1));
+}
+
+TEST_F(Transaction, ClockKeepAliveGoesToTheCommonHandler) {
+    Start();
+    transaction->ActiveSessionKey();
+    EXPECT_EQ(log.Count("ActiveSessionKey"), 1u);
 }
 
 TEST_F(Transaction, ForegroundRequestsPauseTheBackgroundDownload) {

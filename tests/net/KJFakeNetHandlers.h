@@ -52,6 +52,7 @@ public:
     void LoopUpdate() override { m_log.Add("LoopUpdate"); }
     void LoopLoadMag() override { m_log.Add("LoopLoadMag"); }
     void LoopActRec() override { m_log.Add("LoopActRec"); }
+    void ActiveSessionKey() override { m_log.Add("ActiveSessionKey"); }
     uint32_t DeleteMag(uint32_t issueId, const kjchar* name) override;
 
     // What the local check answers.

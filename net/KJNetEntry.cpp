@@ -1,0 +1,45 @@
+#include "net/KJNetEntry.h"
+
+#include "core/KJTulVe.h"
+#include "net/KJCommProtocol.h"
+#include "net/KJCommTransaction.h"
+
+namespace {
+// The handlers this build has: the protocol. Requests of the logic handlers still to come are
+// dropped by the transaction object.
+KJNetHandlers ReaderHandlers(IThreadTranslate* /*translate*/) {
+    KJNetHandlers handlers;
+    handlers.protocol = KJCommProtocol::GetInst();
+    return handlers;
+}
+} // namespace
+
+KJNetEntry* KJNetEntry::GetInst() {
+    static KJNetEntry entry;
+    return &entry;
+}
+
+KJCommTransaction* KJNetEntry::Transaction() {
+    // The first use builds the handlers and starts the network worker.
+    static KJCommTransaction* transaction = [] {
+        KJCommProtocol::GetInst()->SetUserList(KJTulVe::GetInst()->GetUserList());
+        KJCommTransaction::SetHandlerFactory(&ReaderHandlers);
+        return KJCommTransaction::GetInst();
+    }();
+    return transaction;
+}
+
+void KJNetEntry::StartTransaction() { Transaction(); }
+
+void KJNetEntry::SetUserData(uint8_t kind, uint32_t userId, const char* password,
+                             const char* mobile) {
+    // The account request goes out through the transaction object, so it must exist first.
+    Transaction();
+    KJCommProtocol::GetInst()->SetUserData(kind, userId, password, mobile);
+}
+
+void KJNetEntry::ActiveSessionKey() { Transaction()->ActiveSessionKey(); }
+
+void KJNetEntry::GetLoadMission() { Transaction()->GetLoadMission(); }
+
+void KJNetEntry::HeartbeatConnectPro() { KJCommProtocol::GetInst()->HeartbeatConnectPro(); }
