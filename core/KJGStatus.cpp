@@ -1,7 +1,10 @@
 #include "core/KJGStatus.h"
 
 #include "core/KJFile.h"
+#include "core/KJGskin.h"
+#include "core/KJMainRes.h"
 #include "core/KJProcessValues.h"
+#include "core/KJScreenImage.h"
 #include "core/KJUserInfo.h"
 #include "core/ReadInt.h"
 
@@ -61,7 +64,21 @@ KJGStatus::KJGStatus() {
     LoadTable(m_tip, u"tip.txt");
     LoadTable(m_help, u"help.txt");
     LoadTulveIni();
+    m_mainRes = std::make_unique<KJMainRes>();
+    m_gskin = std::make_unique<KJGskin>();
     g_made.store(this);
+}
+
+void KJGStatus::SetScrArea(uint16_t w, uint16_t h) {
+    m_scrWidth.store(w);
+    m_scrHeight.store(h);
+    m_offImage = KJScreenImage::GetOffImage();
+    m_screenImage = KJScreenImage::GetScreenImage();
+}
+
+void KJGStatus::GetScrArea(uint16_t& w, uint16_t& h) const {
+    w = m_scrWidth.load();
+    h = m_scrHeight.load();
 }
 
 void KJGStatus::LoadTulveIni() {

@@ -7,6 +7,7 @@
 #include "core/KJTypes.h"
 
 #include <atomic>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,6 +54,10 @@ static_assert(offsetof(_zTTULVEINI, clientId) == 0x0E &&
               "settings record layout");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are stored as in memory");
 
+class KJGskin;
+class KJMainRes;
+class KJScreenImage;
+
 class KJGStatus {
 public:
     static constexpr size_t kImeiBytes = 32;
@@ -95,6 +100,15 @@ public:
     uint32_t GetPaintGate() const { return m_paintGate.load(); }
     void SetPaintGate(uint32_t gate) { m_paintGate.store(gate); }
 
+    // Drawing: the screen size, the off-screen and screen surfaces, the skin. SetScrArea runs once
+    // during start-up on the GUI thread, before other threads draw.
+    void SetScrArea(uint16_t w, uint16_t h);
+    void GetScrArea(uint16_t& w, uint16_t& h) const;
+    KJScreenImage* GetOffImage() const { return m_offImage; }
+    KJScreenImage* GetScreenImage() const { return m_screenImage; }
+    KJMainRes* GetMainRes() const { return m_mainRes.get(); }
+    const KJGskin* GetGskin() const { return m_gskin.get(); }
+
 private:
     KJGStatus();
     ~KJGStatus() = delete;
@@ -114,4 +128,11 @@ private:
     uint8_t m_netType = 0;
     std::atomic<uint32_t> m_paintGate{1};
     std::atomic<uint8_t> m_modal{0};
+
+    std::atomic<uint16_t> m_scrWidth{0};
+    std::atomic<uint16_t> m_scrHeight{0};
+    KJScreenImage* m_offImage = nullptr;
+    KJScreenImage* m_screenImage = nullptr;
+    std::unique_ptr<KJMainRes> m_mainRes;
+    std::unique_ptr<KJGskin> m_gskin;
 };

@@ -11,6 +11,8 @@ constexpr uint32_t MSG_PEN_UP = 0x1002;
 constexpr uint32_t MSG_PEN_MOVE = 0x1003;
 constexpr uint32_t MSG_KEY_DOWN = 0x1004;
 constexpr uint32_t MSG_KEY_UP = 0x1005;
+// Redraw the whole tree from the root board.
+constexpr uint32_t MSG_REPAINT = 0x100A;
 
 constexpr uint32_t MSG_TIMER_START = 0x5501;
 constexpr uint32_t MSG_TIMER_FIRED = 0x5502;

@@ -1,0 +1,37 @@
+#include "tests/support/KJUiFixture.h"
+
+#include "core/KJGStatus.h"
+#include "core/KJMainRes.h"
+#include "core/KJPath.h"
+#include "tests/support/KJGuiApp.h"
+#include "tests/support/KJSyntheticSkin.h"
+#include "tests/support/KJSyntheticText.h"
+
+#include <filesystem>
+
+void KJUiFixture::SetUp() {
+    KJDeviceRootFixture::SetUp();
+    KJGuiApp::Ensure();
+    const std::string program = Root() + "/prog";
+    std::filesystem::create_directories(program + "/icon");
+    KJPath::SetMudulePath(program.c_str());
+    KJWriteSyntheticSkin(program + "/icon");
+    KJWriteSyntheticTextTables(program + "/icon");
+    KJGStatus::GetInst()->GetMainRes()->LoadMainRes();
+    sink = std::make_unique<KJPostSink>(kAlarm);
+    root = std::make_unique<KJRootBoardScope>(&surface);
+}
+
+void KJUiFixture::TearDown() {
+    root.reset();
+    sink.reset();
+    KJDeviceRootFixture::TearDown();
+}
+
+KJResImage* KJUiFixture::Sprite(uint32_t slot) {
+    return KJGStatus::GetInst()->GetMainRes()->GetImage(slot);
+}
+
+int KJUiFixture::SlotAt(int32_t x, int32_t y) const {
+    return KJSlotOfPixel(const_cast<KJRecordingSurface&>(surface).GetPixmap()->pixel(x, y));
+}
