@@ -3,6 +3,7 @@
 // (GUI thread, during start-up) and never deleted; its parts say which threads touch them.
 #pragma once
 
+#include "core/KJPageList.h"
 #include "core/KJTextTable.h"
 #include "core/KJTypes.h"
 
@@ -109,6 +110,37 @@ public:
     KJMainRes* GetMainRes() const { return m_mainRes.get(); }
     const KJGskin* GetGskin() const { return m_gskin.get(); }
 
+    // Page lists and edition choices of issues: see KJPageList. Any thread.
+    int CreateDownPageList(uint32_t id, char** out) { return m_pages.CreateDownPageList(id, out); }
+    int ReadDownPageList(uint32_t id, char** out, uint8_t force) {
+        return m_pages.ReadDownPageList(id, out, force);
+    }
+    int WriteDownPageList(uint32_t id, char* list, uint8_t mode) {
+        return m_pages.WriteDownPageList(id, list, mode);
+    }
+    int DelDownPageIni(uint32_t id) { return m_pages.DelDownPageIni(id); }
+    uint16_t GetDPageListLen(const char* buf) { return m_pages.GetDPageListLen(buf); }
+    uint32_t GetDPageListMagID(const char* buf) { return m_pages.GetDPageListMagID(buf); }
+    int GetDPageListValue(uint16_t i, KJPageEntry& out, const char* buf) {
+        return m_pages.GetDPageListValue(i, out, buf);
+    }
+    uint32_t GetDPageListValueID(uint16_t i, const char* buf) {
+        return m_pages.GetDPageListValueID(i, buf);
+    }
+    uint8_t GetDPageListValueisLoad(uint16_t i, const char* buf) {
+        return m_pages.GetDPageListValueisLoad(i, buf);
+    }
+    void SetDPageListValue(uint16_t i, uint8_t wanted, char* buf) {
+        m_pages.SetDPageListValue(i, wanted, buf);
+    }
+    void ModifyPageListMSG(uint32_t a, uint32_t b) { m_pages.ModifyPageListMSG(a, b); }
+    void UpdateDownPageList(uint32_t id) { m_pages.UpdateDownPageList(id); }
+    void UpdateDownPageList(uint32_t id, const uint32_t* pageIds, uint8_t n, KJCommList* loads) {
+        m_pages.UpdateDownPageList(id, pageIds, n, loads);
+    }
+    int WriteBigOrSmall2File(uint32_t id, int big) { return m_pages.WriteBigOrSmall2File(id, big); }
+    int GetBigOrSmall2File(uint32_t id) { return m_pages.GetBigOrSmall2File(id); }
+
 private:
     KJGStatus();
     ~KJGStatus() = delete;
@@ -135,4 +167,5 @@ private:
     KJScreenImage* m_screenImage = nullptr;
     std::unique_ptr<KJMainRes> m_mainRes;
     std::unique_ptr<KJGskin> m_gskin;
+    KJPageList m_pages;
 };
