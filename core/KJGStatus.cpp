@@ -1,14 +1,29 @@
 #include "core/KJGStatus.h"
 
+#include "core/IMagReader.h"
+#include "core/IMagScreen.h"
+#include "core/IMainScreen.h"
+#include "core/INetEntry.h"
+#include "core/IRootBoard.h"
+#include "core/IScreenFactory.h"
+#include "core/IUserRegScreen.h"
 #include "core/KJFile.h"
 #include "core/KJGskin.h"
 #include "core/KJMainRes.h"
+#include "core/KJMsgID.h"
 #include "core/KJProcessValues.h"
+#include "core/KJQueue.h"
 #include "core/KJScreenImage.h"
+#include "core/KJScreenLock.h"
+#include "core/KJStats.h"
+#include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "core/ReadInt.h"
+#include "core/kjstr.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
 
 namespace {
 std::atomic<KJGStatus*> g_made{nullptr};
@@ -16,6 +31,9 @@ std::atomic<KJGStatus*> g_made{nullptr};
 const kjchar kTulveIniName[] = u"mainini.dat";
 // Written whole first and then renamed over the record, so a cut-short save leaves the old one.
 const kjchar kTulveIniTemp[] = u"mainini.dat.tmp";
+
+// The clock work runs only when more than this has passed since its last run.
+constexpr uint32_t kPeriodicGapMs = 4000;
 
 uint8_t SetFlag(uint8_t* flags, char i, int on) {
     if (i < 0 || i > 3) {
@@ -66,6 +84,7 @@ KJGStatus::KJGStatus() {
     LoadTulveIni();
     m_mainRes = std::make_unique<KJMainRes>();
     m_gskin = std::make_unique<KJGskin>();
+    m_stats = std::make_unique<KJStats>();
     g_made.store(this);
 }
 
@@ -131,4 +150,201 @@ uint8_t KJGStatus::GetwORrStatus(char i) const {
 }
 uint8_t KJGStatus::SetwORrStatus(char i, int on) {
     return SetFlag(m_wORrStatus, i, on);
+}
+
+void KJGStatus::ClearRoot(bool handlersFirst) {
+    IRootBoard* root = IRootBoard::Installed();
+    if (!handlersFirst && root != nullptr) {
+        root->RemoveAllUI();
+    }
+    if (root != nullptr) {
+        root->ClearUserMsgHandle();
+    }
+    KJTulVe::GetInst()->SetSysMSGHandle(nullptr);
+    if (handlersFirst && root != nullptr) {
+        root->RemoveAllUI();
+    }
+}
+
+void KJGStatus::PostDeletions(bool reader, bool main, bool registration) {
+    if (reader && m_mag != nullptr) {
+        PostMSG(MSG_DELETE_READER, 0, 0);
+    }
+    if (main && m_main != nullptr) {
+        PostMSG(MSG_DELETE_MAIN, 0, 0);
+    }
+    if (registration && m_userReg != nullptr) {
+        PostMSG(MSG_DELETE_REGISTRATION, 0, 0);
+    }
+}
+
+void KJGStatus::GotoReg(uint8_t type, int32_t flag) {
+    ClearRoot(false);
+    PostDeletions(true, true, false);
+    if (!m_mainResLoaded) {
+        LoadMainRes();
+    }
+    m_current = Screen::Registration;
+    IScreenFactory* factory = IScreenFactory::Installed();
+    m_userReg = factory != nullptr ? factory->NewUserReg(type, flag, nullptr) : nullptr;
+}
+
+void KJGStatus::GotoMain(const kjchar* fileName, uint32_t magId, uint16_t page, int32_t flag) {
+    bool leftIssue = fileName != nullptr && magId != 0;
+    m_continueName[0] = 0;
+    if (leftIssue) {
+        kjstrcpy(m_continueName, fileName, kContinueNameUnits);
+    }
+    m_continuePage = page;
+    m_continueId = magId;
+    if (magId != 0) {
+        if (IMagReader* reader = IMagReader::Installed()) {
+            reader->SetLastRead(magId, page);
+        }
+    }
+    ClearRoot(true);
+    PostDeletions(true, false, true);
+    if (!m_mainResLoaded) {
+        LoadMainRes();
+    }
+    // Set before the screen is made: a main screen may switch on to the registration screen
+    // while it is built.
+    m_current = Screen::Main;
+    IScreenFactory* factory = IScreenFactory::Installed();
+    m_main = factory != nullptr ? factory->NewMain(flag) : nullptr;
+    if (m_main != nullptr && fileName == nullptr && magId == 0 && flag != 0 && page == 1) {
+        m_main->LoadMagFailedTiShi();
+    }
+}
+
+void KJGStatus::GotoMag(const kjchar* path, int32_t mode, uint16_t page, uint32_t kind,
+                        _zTSIZE /*size*/) {
+    SetPaintGate(0);
+    if (path == nullptr || path[0] == 0) {
+        return;
+    }
+    // The caller's text may belong to a screen that is about to be deleted.
+    const std::u16string copy(path);
+    ClearRoot(false);
+    PostDeletions(false, true, true);
+    if (m_mainResLoaded) {
+        CleanMainRes();
+    }
+    m_current = Screen::Reader;
+    IMagReader* reader = IMagReader::Installed();
+    m_mag = reader != nullptr
+                ? reader->NewMagShow(copy.c_str(), mode, page, static_cast<uint8_t>(kind))
+                : nullptr;
+    SetUIErrCode(0);
+    if (m_mag == nullptr) {
+        return;
+    }
+    if (m_mag->GetOpenMagStatus() == 0) {
+        SetUIErrCode(m_mag->GetOpenMagErrType());
+        KJTulVe::GetInst()->SetSysMSGHandle(nullptr);
+        PostMSG(MSG_READER_OPEN_FAILED, 0, 0);
+        return;
+    }
+    m_mag->Initialize();
+}
+
+void KJGStatus::DeleteUserReg() {
+    delete m_userReg;
+    m_userReg = nullptr;
+}
+
+void KJGStatus::DeleteMain() {
+    delete m_main;
+    m_main = nullptr;
+}
+
+void KJGStatus::DeleteMag() {
+    delete m_mag;
+    m_mag = nullptr;
+}
+
+void KJGStatus::LoadMainRes() {
+    m_mainRes->LoadMainRes();
+    m_mainResLoaded = 1;
+}
+
+void KJGStatus::CleanMainRes() {
+    m_mainRes->ClearMainRes();
+    m_mainResLoaded = 0;
+}
+
+void KJGStatus::LoadMagRes() {
+    m_mainRes->loadMagRes();
+}
+
+void KJGStatus::CleanMagRes() {
+    m_mainRes->ClearMagRes();
+}
+
+void KJGStatus::SetMenuVisiable(int visible) {
+    if (m_main != nullptr) {
+        m_main->SetMenuVisiable(visible);
+    }
+}
+
+void KJGStatus::SetXiaXinTimer() {
+    if (m_main != nullptr) {
+        m_main->SetXiaXin();
+    }
+}
+
+void KJGStatus::GotoLog() {
+    if (m_userReg != nullptr) {
+        m_userReg->GoAutoLog();
+    }
+}
+
+void KJGStatus::SendLoginMsg() {
+    if (m_userReg != nullptr) {
+        m_userReg->SendLoginMsg();
+    }
+}
+
+void KJGStatus::ContinueRead() {
+    if (m_continueName[0] != 0) {
+        GotoMag(m_continueName, 0, m_continuePage, 0, {240, 320});
+    }
+}
+
+void KJGStatus::CleanContinue(uint32_t id) {
+    if (id != 0 && id == m_continueId) {
+        m_continueId = 0;
+        m_continueName[0] = 0;
+    }
+}
+
+void KJGStatus::FlushOffImage() {
+    if (m_offImage != nullptr && m_screenImage != nullptr) {
+        m_offImage->FlushOffImage();
+    }
+}
+
+void KJGStatus::FlushOffImage(_zTRECT r) {
+    if (m_offImage != nullptr) {
+        m_offImage->FlushOffImage(r);
+    }
+}
+
+void KJGStatus::UpdateTimeInfo(_zTMSG clock) {
+    std::lock_guard<std::mutex> lock(KJScreenLock::Get());
+    if (KJFile::GetTime() - m_lastPeriodic <= kPeriodicGapMs) {
+        return;
+    }
+    // A main screen left by a switch waits for its deletion with its sprites possibly freed:
+    // only the current one is given the time.
+    if (m_main != nullptr && m_current == Screen::Main) {
+        m_main->SetTime(clock);
+    }
+    if (INetEntry* net = INetEntry::Installed()) {
+        net->ActiveSessionKey();
+        net->GetLoadMission();
+        net->HeartbeatConnectPro();
+    }
+    KJTulVe::GetInst()->PayServiceOnTimer();
+    m_lastPeriodic = KJFile::GetTime();
 }

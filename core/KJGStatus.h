@@ -55,9 +55,13 @@ static_assert(offsetof(_zTTULVEINI, clientId) == 0x0E &&
               "settings record layout");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are stored as in memory");
 
+class IMagScreen;
+class IMainScreen;
+class IUserRegScreen;
 class KJGskin;
 class KJMainRes;
 class KJScreenImage;
+class KJStats;
 
 class KJGStatus {
 public:
@@ -109,6 +113,47 @@ public:
     KJScreenImage* GetScreenImage() const { return m_screenImage; }
     KJMainRes* GetMainRes() const { return m_mainRes.get(); }
     const KJGskin* GetGskin() const { return m_gskin.get(); }
+    KJStats* GetStats() const { return m_stats.get(); }
+
+    // Screen switches between the registration, main and reading screens, on the thread that
+    // holds the screen lock. A switch makes the new screen at once and posts the deletion of the
+    // one it leaves, which the application singleton carries out after the current message.
+    void GotoReg(uint8_t type, int32_t flag);
+    // fileName, magId and page: the issue being left (null, 0, 0 when none).
+    void GotoMain(const kjchar* fileName, uint32_t magId, uint16_t page, int32_t flag);
+    // A null or empty path only closes the painting gate. size is not used.
+    void GotoMag(const kjchar* path, int32_t mode, uint16_t page, uint32_t kind, _zTSIZE size);
+    void DeleteUserReg();
+    void DeleteMain();
+    void DeleteMag();
+
+    // The main image set (slots 100-199) and the reader image set (slots 10-99).
+    void LoadMainRes();
+    void CleanMainRes();
+    void LoadMagRes();
+    void CleanMagRes();
+
+    // Forwarded to the screen when it exists.
+    void SetMenuVisiable(int visible);
+    void SetXiaXinTimer();
+    void GotoLog();
+    void SendLoginMsg();
+
+    // The issue last left through GotoMain: ContinueRead opens it again; CleanContinue forgets it
+    // when id is non-zero and names it.
+    void ContinueRead();
+    void CleanContinue(uint32_t id);
+    uint32_t GetContinueReadID() const { return m_continueId; }
+    const kjchar* GetContinueFileName() const { return m_continueName; }
+
+    // The off-screen surface, whole or one rectangle, to the main window.
+    void FlushOffImage();
+    void FlushOffImage(_zTRECT r);
+
+    // The periodic work of the 5-second clock, at most once per 4 seconds: the current main
+    // screen's clock, then the network side's upkeep and the payment service's tick. GUI thread;
+    // takes the screen lock itself.
+    void UpdateTimeInfo(_zTMSG clock);
 
     // Page lists and edition choices of issues: see KJPageList. Any thread.
     int CreateDownPageList(uint32_t id, char** out) { return m_pages.CreateDownPageList(id, out); }
@@ -148,6 +193,11 @@ private:
     KJGStatus& operator=(const KJGStatus&) = delete;
 
     void LoadTulveIni();
+    // The steps every switch shares: empty the root board and clear the handler roles.
+    void ClearRoot(bool handlersFirst);
+    void PostDeletions(bool reader, bool main, bool registration);
+
+    enum class Screen : uint8_t { None, Registration, Main, Reader };
 
     uint8_t m_netStatus[4] = {};
     uint8_t m_wORrStatus[4] = {};
@@ -167,5 +217,22 @@ private:
     KJScreenImage* m_screenImage = nullptr;
     std::unique_ptr<KJMainRes> m_mainRes;
     std::unique_ptr<KJGskin> m_gskin;
+    std::unique_ptr<KJStats> m_stats;
+
+    // Under the screen lock from here on.
+    static constexpr size_t kContinueNameUnits = 100;
+    kjchar m_continueName[kContinueNameUnits] = {};
+    uint32_t m_continueId = 0;
+    uint16_t m_continuePage = 0;
+    IUserRegScreen* m_userReg = nullptr;
+    IMainScreen* m_main = nullptr;
+    IMagScreen* m_mag = nullptr;
+    // A left screen lives on until its deletion message is carried out; only the current one is
+    // driven.
+    Screen m_current = Screen::None;
+    int m_mainResLoaded = 0;
+    uint32_t m_lastPeriodic = 0;
+
+    // Guarded by its own lock.
     KJPageList m_pages;
 };

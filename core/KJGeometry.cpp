@@ -13,6 +13,21 @@ int32_t Right(const _zTRECT& r) { return r.x + r.w; }
 int32_t Bottom(const _zTRECT& r) { return r.y + r.h; }
 
 uint8_t Mean(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a + b) / 2); }
+
+// One axis of ZoomAdaptRect: a box reaching the frame's far edge moves back inside it, or is cut
+// to the frame when it is too long.
+void PullIn(int32_t framePos, int32_t frameLen, int32_t pos, int32_t len, int32_t margin,
+            int32_t& outPos, int32_t& outLen) {
+    if (pos + len + margin < framePos + frameLen) {
+        return;
+    }
+    if (len + margin >= frameLen) {
+        outLen = framePos + frameLen - 2 * margin;
+        outPos = margin;
+    } else {
+        outPos = framePos + frameLen - len - margin;
+    }
+}
 } // namespace
 
 _zTRECT KJRectPS(_zTPOINT p, _zTSIZE s) { return {p.x, p.y, s.w, s.h}; }
@@ -129,22 +144,8 @@ _zTRECT GetBigRect(const _zTRECT& a, const _zTRECT& b, const _zTRECT& c) {
 
 _zTRECT ZoomAdaptRect(const _zTRECT& frame, const _zTRECT& box, _zTSIZE m) {
     _zTRECT out = box;
-    if (box.x + box.w + m.w >= Right(frame)) {
-        if (box.w + m.w >= frame.w) {
-            out.w = Right(frame) - 2 * m.w;
-            out.x = m.w;
-        } else {
-            out.x = Right(frame) - box.w - m.w;
-        }
-    }
-    if (box.y + box.h + m.h >= Bottom(frame)) {
-        if (box.h + m.h >= frame.h) {
-            out.h = Bottom(frame) - 2 * m.h;
-            out.y = m.h;
-        } else {
-            out.y = Bottom(frame) - box.h - m.h;
-        }
-    }
+    PullIn(frame.x, frame.w, box.x, box.w, m.w, out.x, out.w);
+    PullIn(frame.y, frame.h, box.y, box.h, m.h, out.y, out.h);
     return out;
 }
 

@@ -11,6 +11,29 @@ constexpr uint32_t MSG_PEN_UP = 0x1002;
 constexpr uint32_t MSG_PEN_MOVE = 0x1003;
 constexpr uint32_t MSG_KEY_DOWN = 0x1004;
 constexpr uint32_t MSG_KEY_UP = 0x1005;
+
+// Screen switching: carried out by the application singleton once the dispatcher takes them, so
+// the screen being left is deleted only after its own handler has returned.
+constexpr uint32_t MSG_DELETE_MAIN = 0x100B;
+constexpr uint32_t MSG_DELETE_READER = 0x100C;
+constexpr uint32_t MSG_READER_OPEN_FAILED = 0x100D; // the main screen with the load-failed tip
+constexpr uint32_t MSG_DELETE_REGISTRATION = 0x100E;
+// Writing downloaded data to the store failed (p1 = p2 = 0); for the visible screen.
+constexpr uint32_t MSG_STORE_WRITE_FAILED = 0x100F;
+
+// The block the root board takes (input and core messages), and the network side's request ids,
+// which belong on its own queue and are dropped here.
+constexpr uint32_t MSG_BOARD_FIRST = 0x1000;
+constexpr uint32_t MSG_BOARD_LAST = 0x1FFF;
+constexpr uint32_t MSG_REQUEST_FIRST = 0x4000;
+constexpr uint32_t MSG_REQUEST_LAST = 0x4FFF;
+
+// SMS payment messages, handed to the payment service.
+constexpr uint32_t PAYMSG_START = 0x3089;   // p2 the payment order, owned by the receiver
+constexpr uint32_t PAYMSG_IGNORED = 0x308A;
+constexpr uint32_t PAYMSG_CANCEL = 0x308B;
+constexpr uint32_t PAYMSG_CONFIG = 0x308C;  // p2 the payment configuration, owned by the receiver
+constexpr uint32_t PAYMSG_END = 0x308E;
 // Redraw the whole tree from the root board.
 constexpr uint32_t MSG_REPAINT = 0x100A;
 

@@ -5,6 +5,7 @@
 #include "core/KJMsgID.h"
 #include "core/KJScreenLock.h"
 #include "core/KJTextBuffer.h"
+#include "core/KJTulVe.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,8 +123,7 @@ void KJQueue::Dispatch() {
 void PostMSG(const _zTMSG& msg) {
     KJQueue* queue = KJQueue::ApplicationQueue();
     if (queue == nullptr) {
-        printf("PostMSG : no application queue, 0x%x dropped\n", KJWord32(msg.id));
-        return;
+        queue = KJTulVe::GetInst()->GetKJQueue();
     }
     queue->Push(msg);
 }

@@ -31,7 +31,8 @@ public:
     // Stops the dispatcher without handling what is still queued.
     void Destroy();
 
-    // The queue that PostMSG reaches (the application singleton's).
+    // A queue that takes PostMSG's messages in place of the application singleton's (tests
+    // record what is posted); null gives them back.
     static void SetApplicationQueue(KJQueue* queue);
     static KJQueue* ApplicationQueue();
 
@@ -54,6 +55,7 @@ private:
     static std::atomic<KJQueue*> s_application;
 };
 
-// Post to the application queue; the three-word form posts {id, p1, p2, 0}.
+// Post to the application singleton's queue, making the singleton (and with it the dispatcher)
+// when it does not exist yet; the three-word form posts {id, p1, p2, 0}.
 void PostMSG(const _zTMSG& msg);
 void PostMSG(uint32_t id, uintptr_t p1, intptr_t p2);

@@ -236,16 +236,7 @@ int KJScreenImage::line(_zTPOINT a, _zTPOINT b, _zTCOLOR c) {
 }
 
 int KJScreenImage::DrawRect(const _zTRECT* r, _zTCOLOR c) {
-    if (!m_pixmap || r == nullptr) {
-        return 0;
-    }
-    if (Empty(*r)) {
-        return 1;
-    }
-    QPainter p(m_pixmap.get());
-    p.setPen(ToQColor(c));
-    p.drawRect(OutlineRect(*r));
-    return 1;
+    return KJScreenImage::RoundRect(r, nullptr, c);
 }
 
 int KJScreenImage::FillRect(const _zTRECT* r, _zTCOLOR c) {

@@ -54,7 +54,8 @@ public:
 
     void Run() {
         m_done = !Fits();
-        while (!m_done && m_i < m_count) {
+        // A count that runs past the terminator ends there: nothing after the text is read.
+        while (!m_done && m_i < m_count && m_text[m_i] != 0) {
             Step();
         }
         if (!m_done) {
@@ -214,7 +215,7 @@ public:
     void Run() {
         m_info.used = 0;
         Record(0);
-        while (m_i < m_count) {
+        while (m_i < m_count && m_text[m_i] != 0) {
             Step();
         }
     }

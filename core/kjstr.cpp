@@ -43,6 +43,21 @@ char* kjstrcpy(char* dst, const char* src, size_t size) {
     return dst;
 }
 
+kjchar* kjstrcpy(kjchar* dst, const kjchar* src, size_t size) {
+    if (dst == nullptr || src == nullptr) {
+        return nullptr;
+    }
+    if (size == 0) {
+        return dst;
+    }
+    size_t n = 0;
+    for (; n < size - 1 && src[n] != 0; ++n) {
+        dst[n] = src[n];
+    }
+    dst[n] = 0;
+    return dst;
+}
+
 kjchar* kjstrcat(kjchar* dst, const kjchar* src) {
     if (dst == nullptr || src == nullptr) {
         return nullptr;

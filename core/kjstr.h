@@ -10,6 +10,8 @@
 size_t kjstrlen(const kjchar* s);
 kjchar* kjstrcpy(kjchar* dst, const kjchar* src);
 char* kjstrcpy(char* dst, const char* src, size_t size);
+// At most size - 1 units of src, always terminated (size 0 writes nothing).
+kjchar* kjstrcpy(kjchar* dst, const kjchar* src, size_t size);
 kjchar* kjstrcat(kjchar* dst, const kjchar* src);
 kjchar* kjstrcatlen(kjchar* dst, const kjchar* src, size_t n);
 int kjstrcmp(const kjchar* a, const kjchar* b);

@@ -3,6 +3,7 @@
 // and the error codes an answer can carry. Constants only.
 #pragma once
 
+#include "core/INetEntry.h"
 #include "core/KJMsgID.h"
 #include "core/KJProcessValues.h"
 
@@ -141,20 +142,12 @@ constexpr uint32_t ANS_NET_DOWN = 0x3084;         // p1 link status
 constexpr uint32_t ANS_QUEUE_CLEARED = 0x3087;
 constexpr uint32_t ANS_PAY_DONE = 0x3088;         // p1 the order's operation
 
-// SMS payment messages, on the application queue.
-constexpr uint32_t PAYMSG_START = 0x3089;         // p2 the payment order, owned by the receiver
-constexpr uint32_t PAYMSG_IGNORED = 0x308A;
-constexpr uint32_t PAYMSG_CANCEL = 0x308B;
-constexpr uint32_t PAYMSG_CONFIG = 0x308C;
-constexpr uint32_t PAYMSG_END = 0x308E;
+// The SMS payment messages (PAYMSG_) are routed by the application singleton: core/KJMsgID.h.
 
 // The request priorities (PRIO_), REQ_READ_MAG and REQ_WAKE are posted by the core runtime's page
 // lists as well: core/KJMsgID.h.
 
-// p1 of REQ_ACCOUNT and the kind of KJCommProtocol::SetUserData.
-constexpr uint8_t LOGINKIND_LOGIN = 1;
-constexpr uint8_t LOGINKIND_REGISTER = 2;
-constexpr uint8_t LOGINKIND_AUTO = 3;
+// p1 of REQ_ACCOUNT: the LOGINKIND_ of the start-up's and screens' account calls, core/INetEntry.h.
 
 // The purchase answer's result (p1 of ANS_BUY_RESULT).
 constexpr uint8_t BUYRES_0 = 0;

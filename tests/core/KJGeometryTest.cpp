@@ -1,7 +1,6 @@
 #include "core/KJGStatus.h"
 #include "core/KJGeometry.h"
-#include "core/KJPath.h"
-#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJRecordingSurface.h"
 
 #include <gtest/gtest.h>
@@ -110,15 +109,7 @@ TEST(KJGeometry, SelectionBox) {
     EXPECT_EQ(edge.Calls()[0].args, "0,0,14,14 4x3 #3.3.3");
 }
 
-class KJGeometryScreen : public KJDeviceRootFixture {
-protected:
-    void SetUp() override {
-        KJDeviceRootFixture::SetUp();
-        m_module = Root() + "/prog";
-        KJPath::SetMudulePath(m_module.c_str());
-    }
-    std::string m_module;
-};
+class KJGeometryScreen : public KJProgramDirFixture {};
 
 TEST_F(KJGeometryScreen, FittingOntoTheScreen) {
     _zTRECT r{0, 0, 10, 10};

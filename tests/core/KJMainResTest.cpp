@@ -2,30 +2,20 @@
 #include "core/KJGskin.h"
 #include "core/KJImage.h"
 #include "core/KJMainRes.h"
-#include "core/KJPath.h"
 #include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
-#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJSyntheticSkin.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
-namespace fs = std::filesystem;
-
-class KJMainResTest : public KJDeviceRootFixture {
+class KJMainResTest : public KJProgramDirFixture {
 protected:
-    void SetUp() override {
-        KJDeviceRootFixture::SetUp();
-        m_module = Root() + "/prog";
-        fs::create_directories(m_module);
-        KJPath::SetMudulePath(m_module.c_str());
-    }
-    std::string Icons() const { return m_module + "/icon"; }
+    std::string Icons() const { return IconDir(); }
 
     static int Loaded(const KJMainRes& res, uint32_t first, uint32_t last) {
         int n = 0;
@@ -41,8 +31,6 @@ protected:
         s.draw(sprite, 0, 0, nullptr);
         return KJSlotOfPixel(s.GetPixmap()->pixel(1, 1));
     }
-
-    std::string m_module;
 };
 
 TEST_F(KJMainResTest, EverySheetFillsItsSlots) {

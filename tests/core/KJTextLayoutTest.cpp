@@ -1,6 +1,5 @@
-#include "core/KJPath.h"
 #include "core/KJTextLayout.h"
-#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJRecordingSurface.h"
 #include "tests/support/KJSyntheticText.h"
 
@@ -16,13 +15,11 @@ using Lines = std::vector<std::u16string>;
 
 // Every unit below 0x100 is 6 pixels wide and every other 12; the first character of UI text 2
 // ("T2") is 14 wide, so wide characters advance by 14. Line height 12.
-class KJTextLayoutTest : public KJDeviceRootFixture {
+class KJTextLayoutTest : public KJProgramDirFixture {
 protected:
     void SetUp() override {
-        KJDeviceRootFixture::SetUp();
-        const std::string module = Root() + "/prog";
-        KJWriteSyntheticTextTables(module + "/icon");
-        KJPath::SetMudulePath(module.c_str());
+        KJProgramDirFixture::SetUp();
+        KJWriteSyntheticTextTables(IconDir());
         s.SetCharWidth(u'T', 14);
     }
 
@@ -121,6 +118,20 @@ TEST_F(KJTextLayoutTest, RangeEndingInsideAWordTakesTheWholeWord) {
     Lay(run, 100, 100, 2);
     EXPECT_EQ(consumed, 4);
     EXPECT_EQ(s.Texts(), (Lines{u"\u4E00\u4E8C\u4E09\u56DB"}));
+}
+
+TEST_F(KJTextLayoutTest, ACountPastTheTerminatorEndsThere) {
+    std::u16string text = u"ab cd";
+    text.append(u"\0zzzz", 5);
+    Lay(text, 100, 100, 9);
+    EXPECT_EQ(consumed, 5);
+    EXPECT_EQ(s.Texts(), (Lines{u"ab cd"}));
+    std::vector<const kjchar*> starts(4, nullptr);
+    typeSetInfo info{starts.data(), 4, 0};
+    uint16_t used = 0;
+    _zTSIZE size{0, 0};
+    TextTypeSet(&s, 100, 0, &kFont, text.c_str(), 9, 0, 0, used, size, &info);
+    EXPECT_EQ(used, 5);
 }
 
 TEST_F(KJTextLayoutTest, EmptyTextReturnsTheStartAndLeavesTheCounter) {

@@ -42,6 +42,17 @@ TEST(kjstr, BoundedByteCopyAlwaysTerminates) {
     EXPECT_EQ(kjstrcpy(static_cast<char*>(nullptr), "a", 2), nullptr);
 }
 
+TEST(kjstr, BoundedTextCopyCutsAndTerminates) {
+    kjchar dst[4] = {u'x', u'x', u'x', u'x'};
+    kjstrcpy(dst, u"ab", 4);
+    EXPECT_EQ(std::u16string(dst), u"ab");
+    kjstrcpy(dst, u"abcdef", 4);
+    EXPECT_EQ(std::u16string(dst), u"abc");
+    kjstrcpy(dst, u"zz", 0);
+    EXPECT_EQ(std::u16string(dst), u"abc");
+    EXPECT_EQ(kjstrcpy(dst, static_cast<const kjchar*>(nullptr), 4), nullptr);
+}
+
 struct CompareCase {
     const char16_t* a;
     const char16_t* b;

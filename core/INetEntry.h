@@ -1,0 +1,37 @@
+// What the start-up, the clock work and the registration screen call on the network side: the
+// transaction object (request queue and worker) and the protocol object's account data. The
+// composition root installs the network side's implementation before the application starts;
+// tests install a recording fake. Never owned by the caller.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The kind of SetUserData, also p1 of the account request it posts.
+constexpr uint8_t LOGINKIND_LOGIN = 1;
+constexpr uint8_t LOGINKIND_REGISTER = 2;
+constexpr uint8_t LOGINKIND_AUTO = 3;
+
+class INetEntry {
+public:
+    static void Install(INetEntry* net) { s_installed.store(net); }
+    static INetEntry* Installed() { return s_installed.load(); }
+
+    // Creates the transaction object on first use, which starts the network worker.
+    virtual void StartTransaction() = 0;
+    // Hands the account data to the protocol object, which posts the account request of that
+    // kind. The texts are copied; mobile may be null. Dispatcher or GUI thread.
+    virtual void SetUserData(uint8_t kind, uint32_t userId, const char* password,
+                             const char* mobile) = 0;
+    // The clock work's three steps, on the GUI thread with the screen lock held: keep the service
+    // session alive when due, the download bookkeeping, the protocol's heartbeat step.
+    virtual void ActiveSessionKey() = 0;
+    virtual void GetLoadMission() = 0;
+    virtual void HeartbeatConnectPro() = 0;
+
+protected:
+    ~INetEntry() = default;
+
+private:
+    inline static std::atomic<INetEntry*> s_installed{nullptr};
+};

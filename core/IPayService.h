@@ -1,0 +1,36 @@
+// The SMS payment service as the application singleton reaches it: the payment messages and the
+// clock tick. Set by the main window; lives for the process. The payment records passed in are
+// owned by the service from then on.
+#pragma once
+
+#include "core/KJTypes.h"
+
+#include <cstdint>
+
+enum : uint8_t { PAYOP_SMS_MONTHLY = 1, PAYOP_SMS_TOPUP = 2, PAYOP_SMS_MONTHLY_CANCEL = 3 };
+
+// The SMS payment order the top-up screen builds on the heap and posts as p2 of PAYMSG_START.
+struct _USER_PAYMENT {
+    uint32_t userId;
+    uint16_t choice;   // 1 when the first row of the amount list is chosen, else 0
+    uint8_t operation; // PAYOP_*
+    uint8_t netMode;   // copy of the network-use mode (1 when online)
+    kjchar text[12];
+};
+static_assert(sizeof(_USER_PAYMENT) == 32, "the payment order is 32 bytes");
+
+// Built by the network side from the payment-configuration answer.
+struct _USER_PAYMENT_ACK;
+
+class IPayService {
+public:
+    // Dispatcher thread.
+    virtual void DoPayStart(_USER_PAYMENT* order) = 0;
+    virtual void DoGetConfig(_USER_PAYMENT_ACK* config) = 0;
+    virtual void Clear() = 0;
+    // GUI thread, from the clock work.
+    virtual void OnTimer() = 0;
+
+protected:
+    ~IPayService() = default;
+};

@@ -1,0 +1,77 @@
+// Recording stand-ins for the core's seams to the toolkit's root board, the network side, the
+// payment service, the main window and a system-message receiver. The first four install
+// themselves for their scope. Every call is written to the object's log ("MSGHandle 0x1005",
+// "SetUserData 1 42 secret -"); any thread.
+#pragma once
+
+#include "core/IMainWindow.h"
+#include "core/INetEntry.h"
+#include "core/IPayService.h"
+#include "core/IRootBoard.h"
+#include "core/SysMSGInterface.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+class KJCallLog {
+public:
+    void Add(const std::string& call);
+    // The calls since the last Take.
+    std::vector<std::string> Take();
+    // How many calls so far begin with prefix (Take does not reset this count).
+    size_t Count(const std::string& prefix) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_all;
+    size_t m_taken = 0;
+};
+
+// "0x100f"-style hex of a message id.
+std::string KJHexId(uintptr_t id);
+
+class KJRecordingRootBoard : public IRootBoard, public KJCallLog {
+public:
+    KJRecordingRootBoard() { IRootBoard::Install(this); }
+    ~KJRecordingRootBoard() { IRootBoard::Install(nullptr); }
+    int MSGHandle(_zTMSG msg) override;
+    void RePaint() override { Add("RePaint"); }
+    void RemoveAllUI() override { Add("RemoveAllUI"); }
+    void ClearUserMsgHandle() override { Add("ClearUserMsgHandle"); }
+    UIHint* NewGlobalHint() override { return nullptr; }
+    UIFlash* NewGlobalFlash() override { return nullptr; }
+};
+
+class KJRecordingNet : public INetEntry, public KJCallLog {
+public:
+    KJRecordingNet() { INetEntry::Install(this); }
+    ~KJRecordingNet() { INetEntry::Install(nullptr); }
+    void StartTransaction() override { Add("StartTransaction"); }
+    void SetUserData(uint8_t kind, uint32_t userId, const char* password,
+                     const char* mobile) override;
+    void ActiveSessionKey() override { Add("ActiveSessionKey"); }
+    void GetLoadMission() override { Add("GetLoadMission"); }
+    void HeartbeatConnectPro() override { Add("HeartbeatConnectPro"); }
+};
+
+class KJRecordingPay : public IPayService, public KJCallLog {
+public:
+    void DoPayStart(_USER_PAYMENT* order) override;
+    void DoGetConfig(_USER_PAYMENT_ACK* config) override;
+    void Clear() override { Add("Clear"); }
+    void OnTimer() override { Add("OnTimer"); }
+};
+
+class KJRecordingWindow : public IMainWindow, public KJCallLog {
+public:
+    KJRecordingWindow() { IMainWindow::Install(this); }
+    ~KJRecordingWindow() { IMainWindow::Install(nullptr); }
+    void SetTimer(uint32_t id, uint32_t intervalMs) override;
+    void CloseMainWindow() override { Add("CloseMainWindow"); }
+};
+
+class KJRecordingReceiver : public SysMSGInterface, public KJCallLog {
+public:
+    int OnSysMSGHandle(_zTMSG msg) override;
+};
