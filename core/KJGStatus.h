@@ -180,11 +180,19 @@ public:
     }
     void ModifyPageListMSG(uint32_t a, uint32_t b) { m_pages.ModifyPageListMSG(a, b); }
     void UpdateDownPageList(uint32_t id) { m_pages.UpdateDownPageList(id); }
-    void UpdateDownPageList(uint32_t id, const uint32_t* pageIds, uint8_t n, KJCommList* loads) {
-        m_pages.UpdateDownPageList(id, pageIds, n, loads);
-    }
+    // The reader asks for pages: see KJPageList, with the application's download list.
+    void UpdateDownPageList(uint32_t id, const uint32_t* pageIds, uint8_t n);
     int WriteBigOrSmall2File(uint32_t id, int big) { return m_pages.WriteBigOrSmall2File(id, big); }
     int GetBigOrSmall2File(uint32_t id) { return m_pages.GetBigOrSmall2File(id); }
+
+    // Bookmarks of an issue in the application's download list: see KJBookmarks. Dispatcher
+    // thread.
+    int SetMark(uint32_t id, const kjchar* text, uint16_t page);
+    int DelMark(uint32_t id, uint16_t i);
+    const kjchar* GetMarkText(uint32_t id, uint16_t i);
+    uint16_t GetPageIndex(uint32_t id, uint16_t i);
+    uint16_t GetMarkCount(uint32_t id);
+    int ResetMarkCount(uint32_t id);
 
 private:
     KJGStatus();

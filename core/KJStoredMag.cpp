@@ -5,6 +5,7 @@
 #include "core/KJImage.h"
 #include "core/KJPath.h"
 #include "core/KJResImage.h"
+#include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "core/ReadInt.h"
 #include "core/kjstr.h"
@@ -171,21 +172,16 @@ int Finish(KJFile& file, KJImage* image, kjchar* title, kjchar* issue, uint32_t*
 }
 } // namespace
 
-void FindDownLoadMag(KJCommList* list, const kjchar*, const kjchar*) {
-    if (list == nullptr) {
-        return;
-    }
+void FindDownLoadMag(const kjchar*, const kjchar*) {
+    KJCommList* list = KJTulVe::GetInst()->GetLocalMagList();
     list->DeleteList();
     AppendFolder(list, kCardMagFolder, LOC_CARD);
-    FindDownLoadMagModule(list, nullptr);
+    FindDownLoadMagModule(nullptr);
 }
 
-void FindDownLoadMagModule(KJCommList* list, const kjchar*) {
-    if (list == nullptr) {
-        return;
-    }
+void FindDownLoadMagModule(const kjchar*) {
     printf(" +++++++++++++++++++++     FindDownLoadMagModule\n");
-    AppendFolder(list, kPhoneMagFolder, LOC_PHONE);
+    AppendFolder(KJTulVe::GetInst()->GetLocalMagList(), kPhoneMagFolder, LOC_PHONE);
 }
 
 int LoadMagInfo(const kjchar* name, KJImage* image, kjchar* title, kjchar* issue, uint32_t* magId,

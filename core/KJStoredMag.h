@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class KJCommList;
 class KJImage;
 class KJResImage;
 
@@ -23,11 +22,11 @@ struct _LOCAL_MAG_FILE {
 // The room of the title and issue buffers LoadMagInfo fills, terminator included.
 constexpr size_t KJ_MAG_INFO_UNITS = 50;
 
-// Empties list and appends the "*.tpub" files of the card's save/mag folder, then those of the
-// phone's, each folder in name order ignoring case. The arguments are not used.
-void FindDownLoadMag(KJCommList* list, const kjchar* unused1, const kjchar* unused2);
+// Rebuilds the application's found-files list: the "*.tpub" files of the card's save/mag folder,
+// then those of the phone's, each folder in name order ignoring case. The arguments are not used.
+void FindDownLoadMag(const kjchar* unused1, const kjchar* unused2);
 // The phone half: appends the phone's files.
-void FindDownLoadMagModule(KJCommList* list, const kjchar* unused);
+void FindDownLoadMagModule(const kjchar* unused);
 
 // The issue id, title, issue text and cover picture of the file name in save/mag, card first,
 // then phone: 1, or 0 when neither opens or the file is damaged. title and issue take at most

@@ -4,6 +4,7 @@
 #include "core/KJLoadList.h"
 #include "core/KJMsgID.h"
 #include "core/KJPath.h"
+#include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "tests/support/KJFakeMagNet.h"
 #include "tests/support/KJProgramDirFixture.h"
@@ -283,11 +284,11 @@ protected:
         auto* record = KJCommList::NewValue<_MAG_LOAD_LIST>();
         record->magId = kIssue;
         record->titleId = 900;
-        loads.Append(record);
+        KJTulVe::GetInst()->GetLoadList()->Append(record);
         Put(CardList(), ListBytes(kIssue, {{11, 1, 1}, {12, 0, 0}, {13, 0, 0}}));
     }
     void Request(std::vector<uint32_t> ids) {
-        status->UpdateDownPageList(kIssue, ids.data(), static_cast<uint8_t>(ids.size()), &loads);
+        status->UpdateDownPageList(kIssue, ids.data(), static_cast<uint8_t>(ids.size()));
     }
     void ExpectOneReadPost(uint16_t hotPage) {
         ASSERT_EQ(net.posts.size(), 1u);
@@ -299,8 +300,6 @@ protected:
         net.posts.clear();
         net.hotPages.clear();
     }
-
-    KJCommList loads;
 };
 
 TEST_F(KJPageListRequestTest, MarksTheFileAndPostsOnce) {
@@ -330,13 +329,12 @@ TEST_F(KJPageListRequestTest, MarkingStartsAtTheFirstRequestedPage) {
 }
 
 TEST_F(KJPageListRequestTest, NoIdsMarkNothingAndUnknownIssuesPostNothing) {
-    status->UpdateDownPageList(kIssue, nullptr, 0, &loads);
+    status->UpdateDownPageList(kIssue, nullptr, 0);
     EXPECT_TRUE(net.loaded.empty());
     ExpectOneReadPost(0);
 
-    KJCommList none;
-    std::vector<uint32_t> ids = {12};
-    status->UpdateDownPageList(kIssue, ids.data(), 1, &none);
+    KJTulVe::GetInst()->GetLoadList()->DeleteList();
+    Request({12});
     EXPECT_EQ(net.loaded.size(), 1u);
     EXPECT_TRUE(net.posts.empty());
 }

@@ -4,6 +4,7 @@
 #include "core/KJPath.h"
 #include "core/KJResImage.h"
 #include "core/KJStoredMag.h"
+#include "core/KJTulVe.h"
 #include "tests/support/KJProgramDirFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ protected:
     }
     std::vector<std::string> Found(std::vector<std::string>* paths = nullptr) {
         std::vector<std::string> names;
-        for (uint16_t i = 0; i < list.Length(); ++i) {
-            auto* f = static_cast<_LOCAL_MAG_FILE*>(list.Value(i));
+        for (uint16_t i = 0; i < list->Length(); ++i) {
+            auto* f = static_cast<_LOCAL_MAG_FILE*>(list->Value(i));
             EXPECT_EQ(f->magId, 0u);
             EXPECT_EQ(f->second, 0u);
             names.push_back(Narrow(f->fileName));
@@ -51,7 +52,7 @@ protected:
         return names;
     }
 
-    KJCommList list;
+    KJCommList* list = KJTulVe::GetInst()->GetLocalMagList();
 };
 
 TEST_F(KJStoredMagTest, CardBeforePhoneEachInNameOrderIgnoringCase) {
@@ -63,7 +64,7 @@ TEST_F(KJStoredMagTest, CardBeforePhoneEachInNameOrderIgnoringCase) {
     }
     fs::create_directories(Root() + kPhoneMag + "folder.tpub");
     std::vector<std::string> paths;
-    FindDownLoadMag(&list, nullptr, nullptr);
+    FindDownLoadMag(nullptr, nullptr);
     EXPECT_EQ(Found(&paths), (std::vector<std::string>{"A.TPUB", "b.tpub", "C.tpub", "same.tpub",
                                                          "a2.tpub", "folder.tpub", "same.tpub",
                                                          "Z.TPUB"}));
@@ -71,8 +72,8 @@ TEST_F(KJStoredMagTest, CardBeforePhoneEachInNameOrderIgnoringCase) {
     EXPECT_EQ(paths[6], Root() + kPhoneMag + "same.tpub");
 
     fs::remove(Root() + kCardMag + "b.tpub");
-    FindDownLoadMag(&list, nullptr, nullptr);
-    EXPECT_EQ(list.Length(), 7) << "the list is emptied first";
+    FindDownLoadMag(nullptr, nullptr);
+    EXPECT_EQ(list->Length(), 7) << "the list is emptied first";
 }
 
 struct InfoCase {

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     uint32_t first = 0;
     memcpy(&first, data + 6, 4);
-    status->UpdateDownPageList(kIssue, &first, 1, nullptr);
+    status->UpdateDownPageList(kIssue, &first, 1);
     if (status->WriteDownPageList(kIssue, nullptr, data[0] % 4) != count) {
         abort();
     }
