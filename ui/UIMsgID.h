@@ -13,3 +13,8 @@ constexpr uint32_t UI_ID_HINT = 0x2704;
 constexpr uint32_t UI_ID_FLASH = 0x1597;
 constexpr uint32_t UI_ID_BOTTOM_TIMER = 0x1389;
 constexpr uint32_t UI_ID_BOTTOM_TIMER_STATIC = 0x139B;
+
+// A text entry field got the keyboard focus: p1 KEY_EDIT_FOCUS, p2 the field's index.
+constexpr uint32_t UMSG_EDIT_FOCUS_IN = 0x21F9;
+constexpr uint32_t KEY_EDIT_FOCUS = 0x7009;
+constexpr uint32_t UI_ID_LINE_EDITOR = 987;
