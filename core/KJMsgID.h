@@ -12,6 +12,9 @@ constexpr uint32_t MSG_PEN_MOVE = 0x1003;
 constexpr uint32_t MSG_KEY_DOWN = 0x1004;
 constexpr uint32_t MSG_KEY_UP = 0x1005;
 
+// Redraw the whole tree from the root board.
+constexpr uint32_t MSG_REPAINT = 0x100A;
+
 // Screen switching: carried out by the application singleton once the dispatcher takes them, so
 // the screen being left is deleted only after its own handler has returned.
 constexpr uint32_t MSG_DELETE_MAIN = 0x100B;
@@ -34,8 +37,6 @@ constexpr uint32_t PAYMSG_IGNORED = 0x308A;
 constexpr uint32_t PAYMSG_CANCEL = 0x308B;
 constexpr uint32_t PAYMSG_CONFIG = 0x308C;  // p2 the payment configuration, owned by the receiver
 constexpr uint32_t PAYMSG_END = 0x308E;
-// Redraw the whole tree from the root board.
-constexpr uint32_t MSG_REPAINT = 0x100A;
 
 constexpr uint32_t MSG_TIMER_START = 0x5501;
 constexpr uint32_t MSG_TIMER_FIRED = 0x5502;

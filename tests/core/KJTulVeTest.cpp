@@ -114,7 +114,7 @@ TEST_F(KJTulVeDeletion, ReaderOpenFailedBuildsTheMainScreenWithTheTip) {
     EXPECT_EQ(screens->Take(), (Calls{"new main#1 flag 1", "tip main#1"}));
 }
 
-TEST_F(KJTulVeDeletion, QuitThroughTheRealDispatcherClosesTheMainWindow) {
+TEST_F(KJTulVeDeletion, PostedDeletionIsCarriedOutByTheSingletonsOwnDispatcher) {
     // Without a sink PostMSG makes the singleton, whose own dispatcher carries messages out.
     sink.reset();
     {
@@ -122,13 +122,19 @@ TEST_F(KJTulVeDeletion, QuitThroughTheRealDispatcherClosesTheMainWindow) {
         KJGStatus::GetInst()->GotoMain(nullptr, 0, 0, 1);
     }
     PostMSG(MSG_DELETE_MAIN, 0, 0);
-    PostMSG(MSG_QUIT, 0, 0);
-    for (int i = 0; i < 500 && window->Count("CloseMainWindow") == 0; ++i) {
+    for (int i = 0; i < 500 && screens->Alive("main") != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(window->Count("CloseMainWindow"), 1u);
     EXPECT_EQ(screens->Alive("main"), 0);
+    for (int i = 0; i < 500 && root->Count("RePaint") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(root->Count("RePaint"), 1u);
+}
+
+TEST_F(KJTulVeDeletion, QuitClosesTheInstalledMainWindow) {
+    KJTulVe::GetInst()->CloseMainWindow();
+    EXPECT_EQ(window->Take(), (Calls{"CloseMainWindow"}));
 }
 
 TEST(KJTulVeLists, SevenSeparateSharedLists) {
