@@ -7,6 +7,7 @@
 #include "core/IRootBoard.h"
 #include "core/IScreenFactory.h"
 #include "core/IUserRegScreen.h"
+#include "core/KJBookmarks.h"
 #include "core/KJFile.h"
 #include "core/KJGskin.h"
 #include "core/KJMainRes.h"
@@ -347,4 +348,32 @@ void KJGStatus::UpdateTimeInfo(_zTMSG clock) {
     }
     KJTulVe::GetInst()->PayServiceOnTimer();
     m_lastPeriodic = KJFile::GetTime();
+}
+
+void KJGStatus::UpdateDownPageList(uint32_t id, const uint32_t* pageIds, uint8_t n) {
+    m_pages.UpdateDownPageList(id, pageIds, n, KJTulVe::GetInst()->GetLoadList());
+}
+
+int KJGStatus::SetMark(uint32_t id, const kjchar* text, uint16_t page) {
+    return KJBookmarks::SetMark(KJTulVe::GetInst()->GetLoadList(), id, text, page);
+}
+
+int KJGStatus::DelMark(uint32_t id, uint16_t i) {
+    return KJBookmarks::DelMark(KJTulVe::GetInst()->GetLoadList(), id, i);
+}
+
+const kjchar* KJGStatus::GetMarkText(uint32_t id, uint16_t i) {
+    return KJBookmarks::GetMarkText(KJTulVe::GetInst()->GetLoadList(), id, i);
+}
+
+uint16_t KJGStatus::GetPageIndex(uint32_t id, uint16_t i) {
+    return KJBookmarks::GetPageIndex(KJTulVe::GetInst()->GetLoadList(), id, i);
+}
+
+uint16_t KJGStatus::GetMarkCount(uint32_t id) {
+    return KJBookmarks::GetMarkCount(KJTulVe::GetInst()->GetLoadList(), id);
+}
+
+int KJGStatus::ResetMarkCount(uint32_t id) {
+    return KJBookmarks::ResetMarkCount(KJTulVe::GetInst()->GetLoadList(), id);
 }

@@ -3,6 +3,7 @@
 // (GUI thread, during start-up) and never deleted; its parts say which threads touch them.
 #pragma once
 
+#include "core/KJPageList.h"
 #include "core/KJTextTable.h"
 #include "core/KJTypes.h"
 
@@ -154,6 +155,45 @@ public:
     // takes the screen lock itself.
     void UpdateTimeInfo(_zTMSG clock);
 
+    // Page lists and edition choices of issues: see KJPageList. Any thread.
+    int CreateDownPageList(uint32_t id, char** out) { return m_pages.CreateDownPageList(id, out); }
+    int ReadDownPageList(uint32_t id, char** out, uint8_t force) {
+        return m_pages.ReadDownPageList(id, out, force);
+    }
+    int WriteDownPageList(uint32_t id, char* list, uint8_t mode) {
+        return m_pages.WriteDownPageList(id, list, mode);
+    }
+    int DelDownPageIni(uint32_t id) { return m_pages.DelDownPageIni(id); }
+    uint16_t GetDPageListLen(const char* buf) { return m_pages.GetDPageListLen(buf); }
+    uint32_t GetDPageListMagID(const char* buf) { return m_pages.GetDPageListMagID(buf); }
+    int GetDPageListValue(uint16_t i, KJPageEntry& out, const char* buf) {
+        return m_pages.GetDPageListValue(i, out, buf);
+    }
+    uint32_t GetDPageListValueID(uint16_t i, const char* buf) {
+        return m_pages.GetDPageListValueID(i, buf);
+    }
+    uint8_t GetDPageListValueisLoad(uint16_t i, const char* buf) {
+        return m_pages.GetDPageListValueisLoad(i, buf);
+    }
+    void SetDPageListValue(uint16_t i, uint8_t wanted, char* buf) {
+        m_pages.SetDPageListValue(i, wanted, buf);
+    }
+    void ModifyPageListMSG(uint32_t a, uint32_t b) { m_pages.ModifyPageListMSG(a, b); }
+    void UpdateDownPageList(uint32_t id) { m_pages.UpdateDownPageList(id); }
+    // The reader asks for pages: see KJPageList, with the application's download list.
+    void UpdateDownPageList(uint32_t id, const uint32_t* pageIds, uint8_t n);
+    int WriteBigOrSmall2File(uint32_t id, int big) { return m_pages.WriteBigOrSmall2File(id, big); }
+    int GetBigOrSmall2File(uint32_t id) { return m_pages.GetBigOrSmall2File(id); }
+
+    // Bookmarks of an issue in the application's download list: see KJBookmarks. Dispatcher
+    // thread.
+    int SetMark(uint32_t id, const kjchar* text, uint16_t page);
+    int DelMark(uint32_t id, uint16_t i);
+    const kjchar* GetMarkText(uint32_t id, uint16_t i);
+    uint16_t GetPageIndex(uint32_t id, uint16_t i);
+    uint16_t GetMarkCount(uint32_t id);
+    int ResetMarkCount(uint32_t id);
+
 private:
     KJGStatus();
     ~KJGStatus() = delete;
@@ -200,4 +240,7 @@ private:
     Screen m_current = Screen::None;
     int m_mainResLoaded = 0;
     uint32_t m_lastPeriodic = 0;
+
+    // Guarded by its own lock.
+    KJPageList m_pages;
 };

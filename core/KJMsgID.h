@@ -54,3 +54,15 @@ constexpr uint32_t KEY_SOFT_RIGHT = 0x7006;
 
 constexpr uint32_t TIMER_AREA_FRAME = 1000;
 constexpr uint32_t TIMER_TICK = 1001;
+
+// Requests the page lists post to the network side; the rest of the table is net/KJNetDef.h.
+constexpr uint32_t REQ_READ_MAG = 0x4004; // p1 issue, p2 magazine id or 0
+constexpr uint32_t REQ_WAKE = 0x4010;     // wakes the worker, counts as no activity
+
+// Request priorities (p3 on the worker's queue), lower first.
+constexpr uint32_t PRIO_FIRST = 0;
+constexpr uint32_t PRIO_ALWAYS = 1; // passes also while offline or after a failed login
+constexpr uint32_t PRIO_SESSION = 2;
+constexpr uint32_t PRIO_NORMAL = 3;
+constexpr uint32_t PRIO_LOW = 4;
+constexpr uint32_t PRIO_BACKGROUND = 5;

@@ -6,6 +6,7 @@
 #include "net/KJNetEntry.h"
 #include "platform/ZApplication.h"
 #include "screens/main/KJScreenFactory.h"
+#include "ui/KJEditor.h"
 #include "ui/UIRootBoard.h"
 
 #include <cstdio>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     INetEntry::Install(KJNetEntry::GetInst());
     KJWidget* window = new KJWidget(nullptr, "kj");
     app.setMainWidget(window);
+    // The text entry fields are platform widgets over the window, made here on the GUI thread.
+    KJEditor::Create(window);
     // Shown first, so the logo stands behind the profile choice.
     window->show();
     window->RunTulve(arg);

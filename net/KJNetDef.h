@@ -13,7 +13,6 @@
 constexpr uint32_t REQ_ACCOUNT = 0x4001;          // p1 LOGINKIND_
 constexpr uint32_t REQ_LIST_BY_TYPE = 0x4002;     // p1 list type, p2 LISTSUB_
 constexpr uint32_t REQ_COVER = 0x4003;            // p1 issue
-constexpr uint32_t REQ_READ_MAG = 0x4004;         // p1 issue, p2 magazine id or 0
 constexpr uint32_t REQ_LOAD_BACK = 0x4005;        // p1 issue, p2 parameter
 constexpr uint32_t REQ_BACK_SWITCH = 0x4006;      // p1 issue, p2 on
 constexpr uint32_t REQ_STOP_FRONT = 0x4007;
@@ -22,7 +21,6 @@ constexpr uint32_t REQ_CLASS_LIST = 0x400A;       // p1 tab
 constexpr uint32_t REQ_LIST_BY_CLASS = 0x400B;    // p1 class (title) id, p2 list kind
 constexpr uint32_t REQ_SUBSCRIBE = 0x400C;        // answered by nothing
 constexpr uint32_t REQ_UPDATE_CHECK = 0x400D;
-constexpr uint32_t REQ_WAKE = 0x4010;             // wakes the worker, counts as no activity
 constexpr uint32_t REQ_BALANCE = 0x4012;          // p1 1 always ask, 0 only when none is held
 constexpr uint32_t REQ_XML_FILE = 0x4014;         // p1 name, p2 XMLREQ_ << 16
 constexpr uint32_t REQ_FEES = 0x4015;             // p1 kind, p2 id
@@ -146,13 +144,8 @@ constexpr uint32_t ANS_PAY_DONE = 0x3088;         // p1 the order's operation
 
 // The SMS payment messages (PAYMSG_) are routed by the application singleton: core/KJMsgID.h.
 
-// Request priorities (p3 on the worker's queue), lower first.
-constexpr uint32_t PRIO_FIRST = 0;
-constexpr uint32_t PRIO_ALWAYS = 1; // passes also while offline or after a failed login
-constexpr uint32_t PRIO_SESSION = 2;
-constexpr uint32_t PRIO_NORMAL = 3;
-constexpr uint32_t PRIO_LOW = 4;
-constexpr uint32_t PRIO_BACKGROUND = 5;
+// The request priorities (PRIO_), REQ_READ_MAG and REQ_WAKE are posted by the core runtime's page
+// lists as well: core/KJMsgID.h.
 
 // p1 of REQ_ACCOUNT: the LOGINKIND_ of the start-up's and screens' account calls, core/INetEntry.h.
 

@@ -74,3 +74,8 @@ constexpr uint32_t UI_ID_DYBOX_STATIC = 0x1580;
 constexpr uint32_t UI_ID_DYBOX_OPTIONS = 0x1581;
 constexpr uint32_t UI_ID_DYBOX_LEFT = 0x15EC;
 constexpr uint32_t UI_ID_DYBOX_RIGHT = 0x15ED;
+
+// A text entry field got the keyboard focus: p1 KEY_EDIT_FOCUS, p2 the field's index.
+constexpr uint32_t UMSG_EDIT_FOCUS_IN = 0x21F9;
+constexpr uint32_t KEY_EDIT_FOCUS = 0x7009;
+constexpr uint32_t UI_ID_LINE_EDITOR = 987;

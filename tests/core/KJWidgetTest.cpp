@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QtTest/QTest>
 
+#include "ui/KJEditor.h"
+
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -131,6 +134,15 @@ TEST_F(KJWidgetTest, KeyReleasesOfThePhoneKeysOnly) {
         EXPECT_EQ(got[0].p1, c.code);
         EXPECT_EQ(got[0].p2, 0u);
     }
+}
+
+TEST_F(KJWidgetTest, HiddenEntryFieldsLeaveThePhoneKeysWithTheWindow) {
+    KJEditor::Create(window.get());
+    window->show();
+    Spin(100);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == nullptr || focus == window.get() || focus->isVisible())
+        << focus->objectName().toStdString();
 }
 
 // Counts the paint events of a widget and the area they covered.

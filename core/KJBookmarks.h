@@ -1,0 +1,27 @@
+// The bookmarks of an issue, kept in its download-list record: at most three, each a text of at
+// most 19 characters and a page. Every change saves the whole download list. Stateless; the
+// global state calls it with the application's download list, on the dispatcher thread.
+#pragma once
+
+#include "core/KJTypes.h"
+
+#include <cstdint>
+
+class KJCommList;
+
+class KJBookmarks {
+public:
+    static constexpr uint16_t kMaxText = 19;
+
+    // Appends a bookmark: 1, or 0 when the issue is not in the list or has three already.
+    static int SetMark(KJCommList* list, uint32_t id, const kjchar* text, uint16_t page);
+    // Removes bookmark i (past the last: the last): 1, or 0 when not found or none is set.
+    static int DelMark(KJCommList* list, uint32_t id, uint16_t i);
+    // The record's own text (callers copy), or null.
+    static const kjchar* GetMarkText(KJCommList* list, uint32_t id, uint16_t i);
+    static uint16_t GetPageIndex(KJCommList* list, uint32_t id, uint16_t i);
+    // 0 also when the stored count is above three.
+    static uint16_t GetMarkCount(KJCommList* list, uint32_t id);
+    // The count only; texts and pages stay. 1, or 0 when not found.
+    static int ResetMarkCount(KJCommList* list, uint32_t id);
+};

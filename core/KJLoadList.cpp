@@ -1,0 +1,17 @@
+#include "core/KJLoadList.h"
+
+#include "core/KJCommList.h"
+
+_MAG_LOAD_LIST* KJFindLoadRecord(KJCommList* list, uint32_t id) {
+    if (list == nullptr) {
+        return nullptr;
+    }
+    uint16_t n = list->Length();
+    for (uint16_t i = 0; i < n; ++i) {
+        auto* record = static_cast<_MAG_LOAD_LIST*>(list->Value(i));
+        if (record != nullptr && record->magId == id) {
+            return record;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,35 @@
+#include "tests/support/KJFakeMagNet.h"
+
+KJFakeMagNet::KJFakeMagNet() : m_previous(IMagNet::Installed()) {
+    IMagNet::Install(this);
+}
+
+KJFakeMagNet::~KJFakeMagNet() {
+    IMagNet::Install(m_previous);
+}
+
+void KJFakeMagNet::SetMagLoaded(uint32_t id, uint8_t flag) {
+    loaded.emplace_back(id, flag);
+}
+
+uint32_t KJFakeMagNet::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
+    posts.push_back(Post{id, p1, p2, priority});
+    return 1;
+}
+
+void KJFakeMagNet::SetPagePriority(uint16_t index) {
+    hotPages.push_back(index);
+}
+
+void KJFakeMagNet::SetList2File(KJCommList* list, uint8_t kind) {
+    saves.emplace_back(list, kind);
+}
+
+const kjchar* KJFakeMagNet::GetMagFullName(uint32_t) {
+    return fullName.empty() ? nullptr : fullName.c_str();
+}
+
+const kjchar* KJFakeMagNet::GetMagName(uint32_t, uint8_t lists) {
+    nameLists.push_back(lists);
+    return magName.empty() ? nullptr : magName.c_str();
+}
