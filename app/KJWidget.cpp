@@ -1,4 +1,4 @@
-#include "core/KJWidget.h"
+#include "app/KJWidget.h"
 
 #include "core/KJFile.h"
 #include "core/KJGStatus.h"
