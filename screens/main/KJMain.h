@@ -16,10 +16,9 @@ class MainTop;
 class UIButton;
 class UIStatic;
 
+// The views; the full-screen ones come with the boards they show.
 enum : int32_t {
     MAINSTATE_TABS = 0,
-    MAINSTATE_CUSTOMIZE = 5,
-    MAINSTATE_FULLSCREEN = 7,
 };
 
 class KJMain : public UIUserMsgHandle, public ShowInterface, public SysMSGInterface,

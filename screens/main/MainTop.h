@@ -33,7 +33,6 @@ public:
     // One button left / right, no wrap.
     int FocusFront();
     int FocusNextBut();
-    const kjchar* GetTabText(int i) const { return m_tabTexts[i]; }
 
     void StaticShow(KJScreenImage* img, _zTPOINT origin) override;
     void StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) override;
