@@ -5,6 +5,7 @@
 #include "core/KJMainRes.h"
 #include "core/KJMsgID.h"
 #include "core/KJScreenImage.h"
+#include "screens/main/KJMain.h"
 #include "ui/UIButton.h"
 #include "ui/UIStatic.h"
 
@@ -25,7 +26,7 @@ _zTPOINT TabPoint(int i) {
 }
 } // namespace
 
-MainTop::MainTop() : UIBoard(1, 0, 0, _zTCOLOR{0, 0, 0, 0}, 0) {
+MainTop::MainTop(KJMain* main) : UIBoard(1, 0, 0, _zTCOLOR{0, 0, 0, 0}, 0), m_mainScreen(main) {
     KJGStatus* status = KJGStatus::GetInst();
     m_focusImage = status->GetMainRes()->GetImage(kFocusImage);
     m_normalImage = status->GetMainRes()->GetImage(kNormalImage);
@@ -100,6 +101,13 @@ int32_t MainTop::GetFocusButIndex() const {
 int MainTop::FocusFront() { return SetForwardUIFocus(); }
 
 int MainTop::FocusNextBut() { return SetNextUIFocus(); }
+
+int MainTop::MSGHandle(_zTMSG msg) {
+    if (msg.id == MSG_KEY_UP && msg.p1 == KEY_SELECT && m_mainScreen != nullptr) {
+        m_mainScreen->SetFocusToAllUIMan();
+    }
+    return UIBoard::MSGHandle(msg);
+}
 
 void MainTop::StaticShow(KJScreenImage* img, _zTPOINT /*origin*/) {
     int16_t current = GetCurUI();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class KJMain;
 class KJResImage;
 class UIButton;
 class UIStatic;
@@ -20,7 +21,8 @@ public:
     static constexpr uint32_t kFirstTabId = 4001;
     static constexpr int kNameLength = 9;
 
-    MainTop();
+    // main (not owned) gets Select first; null for a bar on its own.
+    explicit MainTop(KJMain* main);
     ~MainTop() override;
 
     // Moves the focus flag to tab i unless it is the current child already (then nothing is
@@ -34,6 +36,8 @@ public:
     int FocusFront();
     int FocusNextBut();
 
+    // Select moves the focus down to the section board before the bar handles the key.
+    int MSGHandle(_zTMSG msg) override;
     void StaticShow(KJScreenImage* img, _zTPOINT origin) override;
     void StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) override;
     // Consumes nothing: the notifications go on up to the main screen.
@@ -48,4 +52,5 @@ private:
     UIStatic* m_backStatic = nullptr;
     kjchar m_tabTexts[kTabs][kNameLength + 1] = {};
     int32_t m_lastTab = 0;
+    KJMain* m_mainScreen;
 };
