@@ -6,6 +6,7 @@
 #include "core/KJProcessValues.h"
 #include "core/KJStats.h"
 #include "core/KJTulVe.h"
+#include "screens/main/FHTest.h"
 #include "screens/main/KJMain.h"
 #include "screens/main/MainTop.h"
 #include "tests/support/KJUiFixture.h"
@@ -198,5 +199,20 @@ TEST_F(KJMainTest, MenuVisibilityCoversTheTabBar) {
     EXPECT_EQ(Bar()->IsVisible(), 0);
     main->SetMenuVisiable(1);
     EXPECT_EQ(Bar()->IsVisible(), 1);
+}
+} // namespace
+
+namespace {
+TEST_F(KJMainTest, TestHookBuildsAMainScreenAndTakesItAway) {
+    {
+        FHTest test;
+        test.Test();
+        ASSERT_NE(test.Main(), nullptr);
+        EXPECT_EQ(root->Root()->GetUI(KJMain::kBackId), root->Root()->GetUIByIndex(0));
+        EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(),
+                  static_cast<SysMSGInterface*>(test.Main()));
+    }
+    EXPECT_EQ(root->Root()->GetUICount(), 0u);
+    EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(), nullptr);
 }
 } // namespace
