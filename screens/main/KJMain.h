@@ -80,7 +80,7 @@ public:
     IBookcaseBoard* GetBookcase() const { return m_bookcase; }
     IContentBoard* GetContentBoard() const { return m_contentBoard; }
     int32_t GetViewState() const { return m_viewState; }
-    uint32_t GetReenterTab() const { return m_reenterTab; }
+    // 1: the next notification for the current tab enters it again.
     void SetReenterTab(uint32_t on) { m_reenterTab = on; }
 
     // Every notification and system message ends here: consumed.

@@ -11,7 +11,7 @@
 #include "tests/screens/KJFakeSectionBoards.h"
 #include "tests/support/KJPostSink.h"
 #include "tests/support/KJRecordingSeams.h"
-#include "tests/support/KJUiFixture.h"
+#include "tests/screens/KJMainFixture.h"
 #include "ui/UIBoard.h"
 #include "ui/UIMessage.h"
 #include "ui/UIMsgID.h"
@@ -58,24 +58,13 @@ Calls WithoutTipClears(const Calls& calls) {
     return out;
 }
 
-class KJMainTabsTest : public KJUiFixture {
+class KJMainTabsTest : public KJMainFixture {
 protected:
-    void TearDown() override {
-        Drop();
-        KJUiFixture::TearDown();
-    }
-    void Drop() {
-        root->Root()->SetUserMsgHandle(nullptr);
-        root->Root()->RemoveAllUI();
-        main.reset();
-        KJTulVe::GetInst()->SetSysMSGHandle(nullptr);
-    }
+    // Only what the construction logs and posts is left to look at.
     void Build(uint8_t tab) {
         Drop();
         boards.Take();
-        KJGStatus::GetInst()->GetStats()->SetLastTopIdx(static_cast<char>(tab));
-        SetDownNow(0);
-        main = std::make_unique<KJMain>(1);
+        KJMainFixture::Build(tab);
         sink->Take();
     }
     // What was posted on the UI queue goes to the system-message receiver, as the dispatcher does.
@@ -90,7 +79,6 @@ protected:
     void Key(uint32_t key) { root->Root()->MSGHandle({MSG_KEY_UP, key, 0, 0}); }
     void Click(uint32_t id) { root->Root()->GetUI(id)->SendUserMsg({UMSG_BUTTON_CLICKED, id, 0, 0}); }
     uint8_t Tab() const { return KJGStatus::GetInst()->GetStats()->GetLastTopIdx(); }
-    MainTop* Bar() const { return main->GetTabBar(); }
     SysMSGInterface* Receiver() const { return KJTulVe::GetInst()->GetSysMSGHandle(); }
     SysMSGInterface* Bookcase() const {
         return main->GetBookcase() != nullptr ? main->GetBookcase()->Receiver() : nullptr;
@@ -113,7 +101,6 @@ protected:
     KJRecordingNet net;
     KJCallLog boards;
     KJFakeSectionMaker maker{&boards};
-    std::unique_ptr<KJMain> main;
 };
 
 TEST_F(KJMainTabsTest, ConstructionPutsTheSavedTabsBoardUp) {

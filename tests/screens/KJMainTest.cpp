@@ -9,7 +9,7 @@
 #include "screens/main/FHTest.h"
 #include "screens/main/KJMain.h"
 #include "screens/main/MainTop.h"
-#include "tests/support/KJUiFixture.h"
+#include "tests/screens/KJMainFixture.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
 #include "ui/UIMsgID.h"
@@ -45,23 +45,8 @@ public:
     std::vector<_zTMSG> messages;
 };
 
-class KJMainTest : public KJUiFixture {
+class KJMainTest : public KJMainFixture {
 protected:
-    void TearDown() override {
-        Drop();
-        KJUiFixture::TearDown();
-    }
-    void Drop() {
-        root->Root()->SetUserMsgHandle(nullptr);
-        root->Root()->RemoveAllUI();
-        main.reset();
-    }
-    void Build(uint8_t tab) {
-        KJGStatus::GetInst()->GetStats()->SetLastTopIdx(static_cast<char>(tab));
-        SetDownNow(0);
-        main = std::make_unique<KJMain>(1);
-    }
-    MainTop* Bar() const { return main->GetTabBar(); }
     std::vector<std::string> Draws(const std::string& op) const {
         std::vector<std::string> out;
         for (const KJDrawCall& call : surface.CallsOf(op)) {
@@ -70,14 +55,11 @@ protected:
         return out;
     }
     const KJGskin* Skin() const { return KJGStatus::GetInst()->GetGskin(); }
-
-    std::unique_ptr<KJMain> main;
 };
 
 TEST_F(KJMainTest, BuildsOnTheSavedTabWithTheBarFocused) {
     for (uint8_t tab = 0; tab <= TAB_INTERNET; ++tab) {
         SCOPED_TRACE(int(tab));
-        Drop();
         Build(tab);
         UIBoard* board = root->Root();
         EXPECT_EQ(board->GetUIByIndex(0)->GetID(), KJMain::kBackId);
