@@ -10,6 +10,7 @@ namespace {
 KJNetHandlers ReaderHandlers(IThreadTranslate* /*translate*/) {
     KJNetHandlers handlers;
     handlers.protocol = KJCommProtocol::GetInst();
+    KJCommProtocol::GetInst()->SetUserList(KJTulVe::GetInst()->GetUserList());
     return handlers;
 }
 } // namespace
@@ -21,12 +22,8 @@ KJNetEntry* KJNetEntry::GetInst() {
 
 KJCommTransaction* KJNetEntry::Transaction() {
     // The first use builds the handlers and starts the network worker.
-    static KJCommTransaction* transaction = [] {
-        KJCommProtocol::GetInst()->SetUserList(KJTulVe::GetInst()->GetUserList());
-        KJCommTransaction::SetHandlerFactory(&ReaderHandlers);
-        return KJCommTransaction::GetInst();
-    }();
-    return transaction;
+    KJCommTransaction::SetHandlerFactory(&ReaderHandlers);
+    return KJCommTransaction::GetInst();
 }
 
 void KJNetEntry::StartTransaction() { Transaction(); }
