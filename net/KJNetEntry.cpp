@@ -8,9 +8,10 @@ namespace {
 // The handlers this build has: the protocol. Requests of the logic handlers still to come are
 // dropped by the transaction object.
 KJNetHandlers ReaderHandlers(IThreadTranslate* /*translate*/) {
+    KJCommProtocol* protocol = KJCommProtocol::GetInst();
+    protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
     KJNetHandlers handlers;
-    handlers.protocol = KJCommProtocol::GetInst();
-    KJCommProtocol::GetInst()->SetUserList(KJTulVe::GetInst()->GetUserList());
+    handlers.protocol = protocol;
     return handlers;
 }
 } // namespace
