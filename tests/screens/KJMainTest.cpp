@@ -198,3 +198,24 @@ TEST_F(KJMainTest, TestHookBuildsAMainScreenAndTakesItAway) {
     EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(), nullptr);
 }
 } // namespace
+
+namespace {
+class KJMainLongNameTest : public KJMainFixture {
+protected:
+    void SetUp() override {
+        uiTexts[119] = "Twelve chars";
+        KJMainFixture::SetUp();
+    }
+};
+
+TEST_F(KJMainLongNameTest, TwelveCharacterNameIsShownAsNine) {
+    Build(TAB_MAGAZINE);
+    surface.Clear();
+    Bar()->StaticShow(&surface, {10, 0});
+    std::vector<std::u16string> texts = surface.Texts();
+    ASSERT_EQ(texts.size(), 10u);
+    EXPECT_EQ(texts[0], u"Twelve ch");
+    EXPECT_EQ(texts[1], u"Twelve ch");
+    EXPECT_EQ(texts[2], u"T22");
+}
+} // namespace
