@@ -4,6 +4,7 @@
 #include "core/KJGStatus.h"
 #include "core/KJScreenImage.h"
 #include "core/kjstr.h"
+#include "magazine/KJAction.h"
 #include "magazine/KJCatalog.h"
 #include "magazine/KJContentPage.h"
 #include "magazine/KJMagInfo.h"
@@ -111,7 +112,30 @@ bool KJMag::LoadHeader() {
     m_name = ReadText(textOffsets[0], m_nameUnits);
     m_issue = ReadText(textOffsets[1], m_issueUnits);
     m_desc = ReadText(textOffsets[2], m_descUnits);
+    ReadActions();
     return true;
+}
+
+void KJMag::ReadActions() {
+    KJFile& file = m_reader.File();
+    uint32_t tag = 0;
+    uint32_t length = 0;
+    if (m_actionOffset == 0 || m_actionOffset == kNotLoaded ||
+        m_reader.Seek(m_actionOffset, KJSEEK_BEGIN) != 1 || m_reader.ReadDigit(tag) != 4 ||
+        tag != KJTAG_ACT || m_reader.ReadDigit(length) != 4 || length == 0) {
+        return;
+    }
+    // The block's length comes from the file: no more than the file still holds.
+    uint64_t left = file.GetLength() - std::min<uint64_t>(file.GetLength(), file.GetPosition());
+    if (length > left) {
+        return;
+    }
+    std::vector<uint8_t> block(length);
+    if (file.read(block.data(), length) != static_cast<int32_t>(length)) {
+        return;
+    }
+    m_action = std::make_unique<KJAction>(block.data(), length);
+    m_action->ParseData(nullptr);
 }
 
 uint32_t KJMag::ReadIndex(std::vector<KJPageIndexEntry>& table, uint32_t start, uint16_t n) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class KJAction;
 class KJCatalog;
 class KJContentPage;
 class KJPage;
@@ -107,6 +108,8 @@ public:
     const kjchar* GetMagDesc() const { return m_desc.get(); }
     uint32_t GetMagID() const { return m_magId; }
     uint8_t GetMagShowDir() const { return m_showDir; }
+    // The issue-level action items, or null.
+    const KJAction* GetAction() const { return m_action.get(); }
 
     uint8_t* GetTextBufPtr() const { return m_textBuf.get(); }
     uint32_t GetTextBufSize() const { return m_textSize; }
@@ -128,6 +131,7 @@ private:
     // bytes read.
     uint32_t ReadIndex(std::vector<KJPageIndexEntry>& table, uint32_t start, uint16_t n);
     std::unique_ptr<kjchar[]> ReadText(uint32_t offset, uint32_t& units);
+    void ReadActions();
     // The page count; the table grows to hold it.
     void SetPageCount(uint32_t count);
     uint16_t CountLoaded() const;
@@ -165,6 +169,7 @@ private:
     _zTSIZE m_screen;
     uint32_t m_readMode;
     uint32_t m_actionOffset = 0;
+    std::unique_ptr<KJAction> m_action;
     std::vector<KJPageIndexEntry> m_index;
 
     std::unique_ptr<uint8_t[]> m_recordBuf;
