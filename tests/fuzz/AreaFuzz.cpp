@@ -1,39 +1,16 @@
 // An area chunk of any bytes with its resources and action items: it parses, copies its texts
 // into a fixed buffer, draws and pages without leaving its chunk or the buffer.
-#include "core/KJScreenImage.h"
 #include "magazine/KJArea.h"
 #include "tests/fuzz/FuzzDevice.h"
+#include "tests/fuzz/FuzzSurface.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace {
-// Fixed text metrics, so that no font is needed.
-class FuzzSurface : public KJScreenImage {
-public:
-    using KJScreenImage::GetTextSize;
-    using KJScreenImage::TextOut;
-
-    FuzzSurface() : KJScreenImage(240, 320) {}
-    int TextOut(int32_t, int32_t, const kjchar*, int32_t, int32_t, const _zTFONT*) override {
-        return 1;
-    }
-    int TextOut(int32_t, int32_t, const kjchar*, const _zTFONT*) override { return 1; }
-    int GetTextSize(kjchar ch, const _zTFONT* font, _zTPOINT& size) override {
-        size = {ch == 0 ? 0 : 6, font == nullptr ? 12 : font->size};
-        return ch == 0 ? 0 : 1;
-    }
-    int GetTextSize(const kjchar*, int32_t, int32_t n, const _zTFONT* font,
-                    _zTPOINT& size) override {
-        size = {6 * n, font == nullptr ? 12 : font->size};
-        return 1;
-    }
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzSurface surface;
+    // The device root with a user, whose private settings give the text size step.
     static const bool device = !FuzzDevice::Root().empty();
     (void)device;
     std::vector<uint8_t> chunk(data, data + size);
