@@ -282,6 +282,32 @@ void KJCatalog::CopyTexts() {
     m_textRoom = m_writer.Left();
 }
 
+int KJCatalog::GetColInfo(ColumnItemInfo& info, int16_t k) const {
+    if (k < 0 || k >= static_cast<int32_t>(m_columns.size())) {
+        return 0;
+    }
+    const Column& column = m_columns[static_cast<size_t>(k)];
+    info.name = column.name;
+    info.entryCount = static_cast<uint16_t>(column.entries.size());
+    info.entries.assign(column.entries.size(), ColumnEntryInfo{});
+    for (size_t slot = 0; slot < column.entries.size(); ++slot) {
+        const KJCatalogItem* item = GetItem(column.entries[slot]);
+        if (item == nullptr) {
+            continue;
+        }
+        ColumnEntryInfo& e = info.entries[slot];
+        e.pageCount = static_cast<uint16_t>(item->GetPageCount());
+        const uint32_t* ids = item->GetItemPageVec();
+        if (ids != nullptr) {
+            e.pageIds.assign(ids, ids + item->GetPageCount());
+        }
+        if (const _zTSTRING* title = item->GetItemName()) {
+            e.name = *title;
+        }
+    }
+    return 1;
+}
+
 const KJCatalog::Column* KJCatalog::GetColumn(uint16_t k) const {
     return k < m_columns.size() ? &m_columns[k] : nullptr;
 }

@@ -41,6 +41,21 @@ struct _zTCATALOG_STYLE {
     _zTCATALOG_TEXTSTYLE styles[7];
 };
 
+// One column of the catalogue with its entries, as the customisation board reads it. The
+// texts point into a text buffer of the document; the id lists are copies.
+struct ColumnEntryInfo {
+    uint16_t pageCount = 0;
+    std::vector<uint32_t> pageIds;
+    _zTSTRING name{0, nullptr}; // null text when the entry has no title
+    uint32_t selected = 0;
+};
+
+struct ColumnItemInfo {
+    _zTSTRING name{0, nullptr};
+    uint16_t entryCount = 0;
+    std::vector<ColumnEntryInfo> entries;
+};
+
 class KJCatalog : public KJPage {
 public:
     static constexpr uint16_t kMaxEntries = 48;
@@ -74,6 +89,9 @@ public:
     void UpdataMagSize() override {}
 
     uint16_t GetColumnCnt() const { return static_cast<uint16_t>(m_columns.size()); }
+    // Column k of this page: its name, its entries' page ids and titles (texts of this page, gone
+    // with its next record). 0 for a k outside the columns.
+    int GetColInfo(ColumnItemInfo& info, int16_t k) const;
     const Column* GetColumn(uint16_t k) const;
     const KJCatalogItem* GetItem(uint16_t i) const;
     const _zTCATALOG_STYLE& GetStyle() const { return m_style; }

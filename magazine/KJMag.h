@@ -6,14 +6,15 @@
 #pragma once
 
 #include "core/KJTypes.h"
+#include "magazine/KJCatalog.h"
 #include "magazine/KJFileReader.h"
+#include "magazine/KJMemWrite.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class KJAction;
-class KJCatalog;
 class KJContentPage;
 class KJPage;
 class KJScreenImage;
@@ -102,6 +103,12 @@ public:
     int32_t GetFirstContentIndex() const { return m_firstContent; }
     uint16_t GetCataPgCnt() const { return m_cataPgCnt; }
 
+    // The columns of every catalogue page of the issue (loading each catalogue page once).
+    uint16_t GetColumnCnt();
+    // Column n into info, its texts copied into the document's name buffer; 1 when the column was
+    // filled now, 0 when it was filled before or n is not a column (info then untouched).
+    int GetColItemInfo(ColumnItemInfo& info, int16_t n);
+
     // Null when the file has none.
     const kjchar* GetMagName() const { return m_name.get(); }
     const kjchar* GetMagIssue() const { return m_issue.get(); }
@@ -136,6 +143,7 @@ private:
     void SetPageCount(uint32_t count);
     uint16_t CountLoaded() const;
     void CountCatalogue();
+    _zTSTRING CopyName(const _zTSTRING& text);
 
     mutable KJFileReader m_reader;
     std::unique_ptr<KJCatalog> m_catalog;
@@ -174,6 +182,14 @@ private:
 
     std::unique_ptr<uint8_t[]> m_recordBuf;
     uint32_t m_recordBufSize = 0;
+    // The column table: columns of the first k catalogue pages (entry k) and the page index of
+    // each counted catalogue page.
+    std::vector<ColumnItemInfo> m_columns;
+    std::vector<bool> m_columnFilled;
+    std::vector<uint16_t> m_columnSums;
+    std::vector<int32_t> m_cataPages;
+    std::unique_ptr<uint8_t[]> m_nameBuf;
+    KJMemWrite m_nameWriter;
     std::unique_ptr<uint8_t[]> m_textBuf;
     uint32_t m_textSize = 0;
     uint8_t m_gotoResult = 0;

@@ -253,3 +253,40 @@ TEST_F(KJCatalogTest, CountsBeyondTheTablesAreCut) {
     }
 }
 } // namespace
+
+namespace {
+struct ColumnsCase {
+    const char* file;
+    std::vector<std::u16string> names;
+};
+
+class KJColumnTableTest : public KJCatalogTest, public ::testing::WithParamInterface<ColumnsCase> {};
+
+TEST_P(KJColumnTableTest, EveryCataloguePageCountsOnce) {
+    Open(GetParam().file);
+    const std::vector<std::u16string>& names = GetParam().names;
+    ASSERT_EQ(mag->GetColumnCnt(), names.size());
+    // The opening filled the table: nothing is filled again.
+    ColumnItemInfo info;
+    for (size_t n = 0; n < names.size(); ++n) {
+        EXPECT_EQ(mag->GetColItemInfo(info, static_cast<int16_t>(n)), 0);
+        ASSERT_NE(info.name.text, nullptr);
+        EXPECT_EQ(std::u16string(info.name.text), names[n]);
+        ASSERT_EQ(info.entryCount, 1);
+        EXPECT_EQ(std::u16string(info.entries[0].name.text), names[n] + u" entry");
+        EXPECT_EQ(info.entries[0].pageCount, 2);
+        EXPECT_EQ(info.entries[0].pageIds.at(1), 7102u) << n;
+    }
+    EXPECT_EQ(mag->GetColItemInfo(info, static_cast<int16_t>(names.size())), 0);
+    // The names survive the pages being loaded again.
+    mag->LoadPage(3, 0);
+    mag->LoadPage(0, 0);
+    mag->GetColItemInfo(info, static_cast<int16_t>(names.size() - 1));
+    EXPECT_EQ(std::u16string(info.name.text), names.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePages, KJColumnTableTest,
+    ::testing::Values(ColumnsCase{"three.tpub", {u"A1", u"A2", u"B1", u"C1", u"C2", u"C3"}},
+                      ColumnsCase{"three_partial.tpub", {u"A1", u"A2", u"C1", u"C2", u"C3"}}));
+} // namespace
