@@ -13,7 +13,6 @@
 
 namespace {
 constexpr uint32_t kStyleBytes = 76;
-constexpr uint32_t kTextBlock = 4096;
 constexpr uint32_t kUpIcon = 222;
 constexpr uint32_t kDownIcon = 223;
 constexpr uint32_t kGoButton = 71;

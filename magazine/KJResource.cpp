@@ -36,7 +36,7 @@ uint8_t FontStep() {
 }
 } // namespace
 
-KJResource::KJResource(uint8_t* block, uint32_t size) : m_block(block), m_reader(block, size) {}
+KJResource::KJResource(uint8_t* block, uint32_t size) : m_reader(block, size) {}
 
 KJResource::~KJResource() = default;
 

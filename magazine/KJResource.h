@@ -91,7 +91,6 @@ private:
     void AddShowPage(kjchar* start);
     uint8_t FontSize(const _zTRTF& segment, int32_t limit) const;
 
-    uint8_t* m_block;
     KJMemReader m_reader;
     KJMemWrite m_writer;
     uint32_t m_units = 0;

@@ -27,13 +27,11 @@ protected:
         KJUiFixture::SetUp();
         std::filesystem::create_directories(Root() + "/mmc/mmca1");
         KJUserInfo::GetInst()->SetUserID(77);
-        net = std::make_unique<KJFakeMagNet>();
         // The reading screen's image set holds the go button.
         KJGStatus::GetInst()->GetMainRes()->loadMagRes();
     }
     void TearDown() override {
         mag.reset();
-        net.reset();
         KJGStatus::GetInst()->GetMainRes()->ClearMagRes();
         KJUiFixture::TearDown();
     }
@@ -56,7 +54,8 @@ protected:
         }
         return n;
     }
-    std::unique_ptr<KJFakeMagNet> net;
+    // Installed for the test object's life.
+    KJFakeMagNet net;
     std::unique_ptr<KJMag> mag;
 };
 
