@@ -1,12 +1,11 @@
 #include "magazine/KJCatalog.h"
 
-#include "core/KJGStatus.h"
 #include "core/KJGeometry.h"
-#include "core/KJMainRes.h"
 #include "core/KJScreenImage.h"
 #include "core/KJTextLayout.h"
 #include "core/kjstr.h"
 #include "magazine/KJMag.h"
+#include "magazine/KJMagSkin.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,11 +18,6 @@ constexpr uint32_t kGoButton = 71;
 constexpr uint32_t kGoMask = 72;
 // Page ids handed to the page list in one call.
 constexpr uint32_t kIdRun = 255;
-
-const KJResImage* Skin(uint32_t slot) {
-    const KJMainRes* res = KJGStatus::GetInst()->GetMainRes();
-    return res == nullptr ? nullptr : res->GetImage(slot);
-}
 
 void Number(int32_t value, kjchar* out) {
     out[0] = 0;
@@ -350,18 +344,18 @@ int KJCatalog::Show(KJScreenImage* surface) {
     }
     if (c > m_rows) {
         if (m_focus < c - 1) {
-            surface->draw(Skin(kDownIcon), m_iconStrip.x, m_iconStrip.y + m_iconStrip.h - 12,
+            surface->draw(KJMagSkin(kDownIcon), m_iconStrip.x, m_iconStrip.y + m_iconStrip.h - 12,
                           nullptr);
         }
         if (m_focus >= 1 || m_top > 0) {
-            surface->draw(Skin(kUpIcon), m_iconStrip.x, m_iconStrip.y, nullptr);
+            surface->draw(KJMagSkin(kUpIcon), m_iconStrip.x, m_iconStrip.y, nullptr);
         }
     }
     if (m_focus >= 0 && m_focus < c) {
         ShowFocus(m_focus - m_top);
         const _zTRECT& go = m_items[static_cast<size_t>(m_focus)]->GetGoToRect();
         if (go.w >= 1) {
-            surface->MaskDraw(Skin(kGoButton), Skin(kGoMask), go.x, go.y);
+            surface->MaskDraw(KJMagSkin(kGoButton), KJMagSkin(kGoMask), go.x, go.y);
         }
     }
     return 1;

@@ -1,13 +1,12 @@
 #include "magazine/KJResource.h"
 
-#include "core/KJGStatus.h"
-#include "core/KJMainRes.h"
 #include "core/KJImage.h"
 #include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
 #include "core/KJTextLayout.h"
 #include "core/KJUserInfo.h"
 #include "magazine/KJDesign.h"
+#include "magazine/KJMagSkin.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,11 +16,6 @@ constexpr uint32_t kDataOffset = 24;
 constexpr uint8_t kMaxFontStep = 2;
 constexpr uint32_t kUpIcon = 222;
 constexpr uint32_t kDownIcon = 223;
-
-const KJResImage* Skin(uint32_t slot) {
-    const KJMainRes* res = KJGStatus::GetInst()->GetMainRes();
-    return res == nullptr ? nullptr : res->GetImage(slot);
-}
 
 uint8_t AdjustSize(uint8_t size) {
     if (size < 11) {
@@ -293,11 +287,11 @@ void KJResource::DrawPageIcon(KJScreenImage* surface) {
     bool more = (next < m_pages.size() && m_pages[next] != nullptr) ||
                 (m_allKnown == 0 && next == m_pages.size());
     if (more) {
-        surface->draw(Skin(kDownIcon), m_downRect.x, m_downRect.y, nullptr);
+        surface->draw(KJMagSkin(kDownIcon), m_downRect.x, m_downRect.y, nullptr);
         m_iconFlags |= 1;
     }
     if (m_currPage >= 1) {
-        surface->draw(Skin(kUpIcon), m_upRect.x, m_upRect.y, nullptr);
+        surface->draw(KJMagSkin(kUpIcon), m_upRect.x, m_upRect.y, nullptr);
         m_iconFlags |= 2;
     }
 }
