@@ -43,14 +43,7 @@ int KJArea::ParseData() {
     }
     m_resources.resize(count);
     for (uint16_t i = 0; i < count; ++i) {
-        KJMemReader head = m_reader.Sub(offsets[i], 8);
-        uint32_t resTag = 0;
-        uint32_t resLength = 0;
-        head.ReadDigit(resTag);
-        head.ReadDigit(resLength);
-        KJMemReader block =
-            m_reader.Sub(offsets[i], static_cast<uint32_t>(
-                                         std::min<uint64_t>(uint64_t{resLength} + 8, UINT32_MAX)));
+        KJMemReader block = m_reader.Chunk(offsets[i]);
         if (block.GetSize() < kResourceHead) {
             continue;
         }

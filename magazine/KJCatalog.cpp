@@ -210,13 +210,7 @@ void KJCatalog::ParserMenus(KJMemReader body) {
         body.ReadDigit(offset);
     }
     for (uint16_t i = 0; i < count; ++i) {
-        KJMemReader head = m_reader.Sub(offsets[i], 8);
-        uint32_t tag = 0;
-        uint32_t length = 0;
-        head.ReadDigit(tag);
-        head.ReadDigit(length);
-        KJMemReader entry = m_reader.Sub(
-            offsets[i], static_cast<uint32_t>(std::min<uint64_t>(uint64_t{length} + 8, UINT32_MAX)));
+        KJMemReader entry = m_reader.Chunk(offsets[i]);
         auto item = std::make_unique<KJCatalogItem>(entry.Begin(), entry.GetSize(), &m_style,
                                                     static_cast<int>(m_hasColumns));
         item->ParseInfo();
