@@ -458,6 +458,20 @@ void KJContentPage::MoveFocus(int32_t to, bool select) {
     }
 }
 
+int KJContentPage::StepFocus(int32_t step) {
+    KJArea& area = *m_areas[static_cast<size_t>(m_focus)];
+    if ((step > 0 ? area.MoveDown() : area.MoveUp()) == 1) {
+        return 1;
+    }
+    const bool selected = area.GetAreaStatus() == KJAREA_SELECTED;
+    area.SetAreaOnFocus(0);
+    if (m_zoomed != 0) {
+        return 1;
+    }
+    MoveFocus(NextReadable(step), selected);
+    return 1;
+}
+
 int KJContentPage::KeyDOWN() {
     if (m_readMode == READMODE_CONTINUOUS) {
         if (m_currScreen == kNoScreen || m_currScreen + 1 >= m_screenCnt) {
@@ -473,17 +487,7 @@ int KJContentPage::KeyDOWN() {
         MoveFocus(0, false);
         return 1;
     }
-    KJArea& area = *m_areas[static_cast<size_t>(m_focus)];
-    if (area.MoveDown() == 1) {
-        return 1;
-    }
-    const bool selected = area.GetAreaStatus() == KJAREA_SELECTED;
-    area.SetAreaOnFocus(0);
-    if (m_zoomed != 0) {
-        return 1;
-    }
-    MoveFocus(NextReadable(1), selected);
-    return 1;
+    return StepFocus(1);
 }
 
 int KJContentPage::KeyUP() {
@@ -501,17 +505,7 @@ int KJContentPage::KeyUP() {
     if (!ValidFocus()) {
         return 0;
     }
-    KJArea& area = *m_areas[static_cast<size_t>(m_focus)];
-    if (area.MoveUp() == 1) {
-        return 1;
-    }
-    const bool selected = area.GetAreaStatus() == KJAREA_SELECTED;
-    area.SetAreaOnFocus(0);
-    if (m_zoomed != 0) {
-        return 1;
-    }
-    MoveFocus(NextReadable(-1), selected);
-    return 1;
+    return StepFocus(-1);
 }
 
 int KJContentPage::KeySELECT() {

@@ -95,6 +95,8 @@ private:
     // The next (step 1) or previous (step -1) area after the focus that is not a picture region.
     int32_t NextReadable(int32_t step) const;
     void MoveFocus(int32_t to, bool select);
+    // The focused area turns its text a page down (step 1) or up (-1); else the focus moves on.
+    int StepFocus(int32_t step);
     int FlowMouseDOWN(int32_t x, int32_t y);
     // The first or, with two hits, the later area whose rectangle holds the point.
     int32_t PickHit(int32_t x, int32_t y, bool zoomed);

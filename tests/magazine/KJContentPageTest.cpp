@@ -36,13 +36,6 @@ protected:
     KJContentPage* Load(const char* name, uint16_t page, uint32_t mode = READMODE_PAGE) {
         return Load(KJMagFixture(std::string("content/") + name), page, mode);
     }
-    int Sprites(uint32_t slot) const {
-        int n = 0;
-        for (const KJDrawCall& c : surface.CallsOf("sprite")) {
-            n += c.picture == Sprite(slot) ? 1 : 0;
-        }
-        return n;
-    }
 
     KJFakeMagNet net;
     std::unique_ptr<KJMag> mag;
@@ -272,15 +265,15 @@ TEST_F(KJFlowTest, ScreensBecomeKnownOneDrawingAtATime) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->KeyDOWN(), 0);
     Draw(page);
-    EXPECT_EQ(Sprites(223), 1);
-    EXPECT_EQ(Sprites(222), 0);
+    EXPECT_EQ(SpriteCalls(223), 1);
+    EXPECT_EQ(SpriteCalls(222), 0);
     EXPECT_EQ(page->GetScreenCnt(), 2);
     int turns = 0;
     while (page->KeyDOWN() == 1) {
         ++turns;
         Draw(page);
         if (page->GetCurrScreen() == 1) {
-            EXPECT_EQ(Sprites(222), 1);
+            EXPECT_EQ(SpriteCalls(222), 1);
         }
         // The last known screen: nothing further until it is drawn.
         EXPECT_EQ(page->GetCurrScreen() + 1u, page->GetScreenCnt() - (page->IsAllScreensKnown() ? 0u : 1u));
@@ -293,7 +286,7 @@ TEST_F(KJFlowTest, ScreensBecomeKnownOneDrawingAtATime) {
     EXPECT_EQ(page->KeyDOWN(), 0);
     EXPECT_EQ(page->GetCurrScreen(), last);
     Draw(page);
-    EXPECT_EQ(Sprites(223), 0);
+    EXPECT_EQ(SpriteCalls(223), 0);
     EXPECT_EQ(page->KeyUP(), 1);
     EXPECT_EQ(page->GetCurrScreen(), last - 1);
     // The strip's targets: up, then down twice (the second from the last screen wraps to 0).

@@ -6,16 +6,19 @@
 namespace {
 constexpr _zTPOINT kTaps[] = {{120, 160}, {20, 40}, {200, 290}, {225, 20}, {225, 290}};
 
+// Drawn after the moves that need it: flow screens become known only by being drawn.
 void Keys(KJMag& mag, KJScreenImage& surface) {
-    for (int (KJMag::*key)() : {&KJMag::KeyDOWN, &KJMag::KeySELECT, &KJMag::KeyDOWN,
-                                &KJMag::KeyUP, &KJMag::KeySELECT, &KJMag::KeyUP}) {
-        (mag.*key)();
-        mag.Show(&surface, {0, 0});
-    }
+    mag.KeyDOWN();
+    mag.KeySELECT();
+    mag.Show(&surface, {0, 0});
+    mag.KeyDOWN();
+    mag.KeyUP();
+    mag.KeySELECT();
+    mag.KeyUP();
     for (const _zTPOINT& p : kTaps) {
         mag.MouseDOWN(p.x, p.y);
-        mag.Show(&surface, {0, 0});
     }
+    mag.Show(&surface, {0, 0});
 }
 } // namespace
 
@@ -30,9 +33,11 @@ void KJPageWorkout(KJMag& mag, KJScreenImage& surface) {
         for (const _zTPOINT& p : kTaps) {
             mag.SetBigPoint({40, 60}, p);
             mag.InArea();
-            mag.Show(&surface, {0, 0});
         }
-        Keys(mag, surface);
+        mag.KeyDOWN();
+        mag.KeySELECT();
+        mag.MouseDOWN(120, 160);
+        mag.Show(&surface, {0, 0});
         mag.ZoomRead();
     }
     mag.SetReadMode(mode);
