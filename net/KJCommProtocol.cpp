@@ -65,8 +65,6 @@ bool IsLoginRequest(uint32_t id) {
     return id == PREQ_GET_ALL_USER_ID || id == PREQ_REGISTER || id == PREQ_LOGIN;
 }
 
-// Failures of the exchange itself, as opposed to a refusal by the server.
-bool OnTheWay(uint32_t err) { return err >= NETERR_CONNECTING; }
 
 uint8_t Low8(uintptr_t v) { return static_cast<uint8_t>(v & 0xFF); }
 uint16_t Low16(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
@@ -582,7 +580,7 @@ void KJCommProtocol::AccountFailed(uint32_t id, uintptr_t p1, uintptr_t p2, uint
     }
     auto it = std::find_if(m_retries.begin(), m_retries.end(),
                            [id](const Retry& r) { return r.id == id; });
-    if (!OnTheWay(err)) {
+    if (!NetErrorOnTheWay(err)) {
         if (it != m_retries.end()) {
             m_retries.erase(it);
         }
