@@ -74,16 +74,16 @@ void KJListCache::ListPath(uint8_t type, uint8_t sub, kjchar out[KJPath::kFullUn
         return;
     }
     kjchar text[kNameUnits];
-    KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, folder, char2Wchar(name, text), out,
-                                               create);
+    ToText(name, text, kNameUnits);
+    KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, folder, text, out, create);
 }
 
 void KJListCache::ClassPath(uint16_t classId, kjchar out[KJPath::kFullUnits], char create) {
     char name[kNameUnits] = {};
     snprintf(name, sizeof name, "%u.dat", classId);
     kjchar text[kNameUnits];
-    KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, FOLDER_LIST, char2Wchar(name, text), out,
-                                               create);
+    ToText(name, text, kNameUnits);
+    KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, FOLDER_LIST, text, out, create);
 }
 
 void KJListCache::CoverPath(uint32_t magId, uint8_t root, kjchar out[KJPath::kFullUnits],
@@ -91,8 +91,8 @@ void KJListCache::CoverPath(uint32_t magId, uint8_t root, kjchar out[KJPath::kFu
     char name[kNameUnits] = {};
     snprintf(name, sizeof name, "%u.jpg", magId);
     kjchar text[kNameUnits];
-    KJUserInfo::GetInst()->GetFullPathFileName(root, FOLDER_PIC, char2Wchar(name, text), out,
-                                               create);
+    ToText(name, text, kNameUnits);
+    KJUserInfo::GetInst()->GetFullPathFileName(root, FOLDER_PIC, text, out, create);
 }
 
 bool KJListCache::ReadFile(const kjchar* path, std::vector<uint8_t>* bytes) {
