@@ -12,6 +12,7 @@
 #include "net/KJListCache.h"
 #include "net/KJNetDef.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -81,6 +82,10 @@ void CCommonLogicHandler::Post(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t 
 }
 
 void CCommonLogicHandler::ToScreens(uint32_t id, uintptr_t p1, intptr_t p2) {
+    if (id == ANS_ERROR) {
+        printf("CCommonLogicHandler : ANS_ERROR %u for 0x%x\n", KJWord32(p1),
+               KJWord32(static_cast<uintptr_t>(p2)));
+    }
     if (m_translate != nullptr) {
         m_translate->PostMessageToUI(id, p1, p2);
     }

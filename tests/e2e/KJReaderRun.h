@@ -20,3 +20,7 @@ struct KJReaderRun {
 // timeoutMs for it to end.
 KJReaderRun KJRunReader(const std::string& deviceRoot, const std::string& work,
                         const std::vector<std::string>& steps, int timeoutMs = 30000);
+// The same with the reader binary at path (a program directory of the test's own).
+KJReaderRun KJRunReaderAt(const std::string& reader, const std::string& deviceRoot,
+                          const std::string& work, const std::vector<std::string>& steps,
+                          int timeoutMs);
