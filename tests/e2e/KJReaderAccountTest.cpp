@@ -72,7 +72,7 @@ protected:
                          ms);
     }
     KJReaderRun RunReader(const std::vector<std::string>& steps, int ms) {
-        KJReaderRun run = KJRunReaderAt(Reader(), Root(), work.Path(), steps, ms + 30000);
+        KJReaderRun run = KJRunProgram(Reader(), Root(), work.Path(), steps, ms + 30000);
         EXPECT_FALSE(run.timedOut) << run.out << run.err;
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;

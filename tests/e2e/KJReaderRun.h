@@ -20,7 +20,9 @@ struct KJReaderRun {
 // timeoutMs for it to end.
 KJReaderRun KJRunReader(const std::string& deviceRoot, const std::string& work,
                         const std::vector<std::string>& steps, int timeoutMs = 30000);
-// The same with the reader binary at path (a program directory of the test's own).
-KJReaderRun KJRunReaderAt(const std::string& reader, const std::string& deviceRoot,
-                          const std::string& work, const std::vector<std::string>& steps,
-                          int timeoutMs);
+
+// The same with another program of the program directory (the launcher, which becomes the
+// reader).
+KJReaderRun KJRunProgram(const std::string& program, const std::string& deviceRoot,
+                         const std::string& work, const std::vector<std::string>& steps,
+                         int timeoutMs = 30000);
