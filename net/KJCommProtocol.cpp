@@ -560,15 +560,20 @@ void KJCommProtocol::ClearAllWaitMsg() {
     if (m_waits.ClearAll(&r)) {
         ResendMsg(r);
     }
-    while (!m_feeds.empty()) {
-        FailFeed(NETERR_RECV_FAILED);
-    }
+    FailFeeds(NETERR_RECV_FAILED);
 }
 
 void KJCommProtocol::AnalyseWaitTimeOut() {
-    for (const KJWaitRecord& lost : m_waits.TakeTimedOut(KJFile::GetTime())) {
+    uint32_t now = KJFile::GetTime();
+    for (const KJWaitRecord& lost : m_waits.TakeTimedOut(now)) {
         SetNetError(NETERR_RECV_FAILED);
         ResendMsg(lost);
+    }
+    // Feed requests have no wait list: they time out as the business server's do.
+    while (!m_feeds.empty() && now - m_feeds.front().sentMs >= KJWaitLists::kServerWaitFrom * 1000u) {
+        m_feeds.pop_front();
+        SetNetError(NETERR_RECV_FAILED);
+        Post(PANS_XML, kFailed, NETERR_RECV_FAILED, PRIO_FIRST);
     }
 }
 
@@ -680,7 +685,7 @@ void KJCommProtocol::PollLink(uint8_t link, uint32_t* handled, bool* done) {
 void KJCommProtocol::FailLink(uint8_t link, uint32_t err) {
     SetNetError(err);
     if (link == LINK_FEED) {
-        FailFeed(err);
+        FailFeeds(err);
         return;
     }
     KJWaitRecord r{};
@@ -689,12 +694,11 @@ void KJCommProtocol::FailLink(uint8_t link, uint32_t err) {
     }
 }
 
-void KJCommProtocol::FailFeed(uint32_t err) {
-    if (m_feeds.empty()) {
-        return;
+void KJCommProtocol::FailFeeds(uint32_t err) {
+    while (!m_feeds.empty()) {
+        m_feeds.pop_front();
+        Post(PANS_XML, kFailed, static_cast<intptr_t>(err), PRIO_FIRST);
     }
-    m_feeds.pop_front();
-    Post(PANS_XML, kFailed, static_cast<intptr_t>(err), PRIO_FIRST);
 }
 
 uint32_t KJCommProtocol::Dispatch(uint8_t link, uint32_t length) {
@@ -1143,7 +1147,8 @@ uint32_t KJCommProtocol::ReqXML(uint32_t ip, uint32_t port, const char* name, ui
              static_cast<int32_t>(text.size())) == 0) {
         return 0;
     }
-    m_feeds.push_back(FeedWait{std::string(name, strnlen(name, kFeedUrlBytes - 1)), kind, index});
+    m_feeds.push_back(FeedWait{std::string(name, strnlen(name, kFeedUrlBytes - 1)), kind, index,
+                               KJFile::GetTime()});
     return 1;
 }
 

@@ -157,7 +157,8 @@ private:
     // The request a link was waiting for failed on the way (err): its failure answer, and for an
     // account request a later retry.
     void FailLink(uint8_t link, uint32_t err);
-    void FailFeed(uint32_t err);
+    // Every feed request still outstanding fails with err.
+    void FailFeeds(uint32_t err);
     // What a failed account request does besides its answer: asked again later when it failed
     // on the way, forgotten when the server refused it.
     void AccountFailed(uint32_t id, uintptr_t p1, uintptr_t p2, uint32_t err);
@@ -204,6 +205,7 @@ private:
         std::string url;
         uint8_t kind;
         uint8_t index;
+        uint32_t sentMs;
     };
     std::deque<FeedWait> m_feeds;
     char m_classId[kClassIdBytes] = {};
