@@ -2,29 +2,11 @@
 // rest is the body (result byte first). What is taken stays within its caps, every text is
 // terminated inside its field, and every picture lies inside the body.
 #include "net/KJCatalogPackets.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
-
-template <size_t N> bool Terminated(const kjchar (&text)[N]) {
-    for (kjchar c : text) {
-        if (c == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
@@ -37,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<KJCoverPicture> pictures;
         if (KJCatalogPackets::ReadPictures(body, length, &pictures)) {
             for (const KJCoverPicture& p : pictures) {
-                Check(p.data >= body && p.data + p.length <= body + length);
+                FuzzCheck(p.data >= body && p.data + p.length <= body + length);
             }
         }
         return 0;
@@ -49,20 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!KJCatalogPackets::ReadList(body, length, forms[pick], &head, &items, &classes)) {
         return 0;
     }
-    Check(items.size() + classes.size() == head.count);
-    Check(head.count <= (pick == 0 ? KJCatalogPackets::kMaxListRecords
+    FuzzCheck(items.size() + classes.size() == head.count);
+    FuzzCheck(head.count <= (pick == 0 ? KJCatalogPackets::kMaxListRecords
                                    : KJCatalogPackets::kMaxClassRecords));
     for (const _MAG_CATALOG_ITEM& item : items) {
-        Check(Terminated(item.title) && Terminated(item.issue) && Terminated(item.third));
-        Check(item.editionCount <= 2);
+        FuzzCheck(FuzzTerminated(item.title) && FuzzTerminated(item.issue) && FuzzTerminated(item.third));
+        FuzzCheck(item.editionCount <= 2);
         for (uint8_t i = 0; i < item.editionCount; ++i) {
-            Check(item.editions[i].valueCount <= KJCatalogPackets::kMaxEditionValues);
+            FuzzCheck(item.editions[i].valueCount <= KJCatalogPackets::kMaxEditionValues);
         }
     }
     for (const _MAG_CLASS_INFO& info : classes) {
-        Check(Terminated(info.name) && info.entryCount <= 64);
+        FuzzCheck(FuzzTerminated(info.name) && info.entryCount <= 64);
         for (uint8_t i = 0; i < info.entryCount; ++i) {
-            Check(Terminated(info.entries[i].name));
+            FuzzCheck(FuzzTerminated(info.entries[i].name));
         }
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "net/KJNetDef.h"
 #include "net/KJServerLinkFactory.h"
 #include "tests/fuzz/FuzzDevice.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,12 +21,6 @@ namespace {
 const char kHotList[] = "/mmc/mmca1/Korvalen/save/list/maglist_f2.dat";
 const char kCategories[] = "/mmc/mmca1/Korvalen/save/list/maglist_c2.dat";
 const char kClassList[] = "/mmc/mmca1/Korvalen/save/list/12.dat";
-
-void Check(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
 
 } // namespace
 
@@ -43,20 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool list = KJCatalogPackets::ReadList(data, length, KJListForm::ByType, &head, nullptr,
                                            nullptr);
     KJCacheState state = handler.IsAvailMagList(2, LISTSUB_HOT);
-    Check((state == KJCacheState::Valid) == list);
-    Check(KJTulVe::GetInst()->GetMagCatalogList()->Length() == (list ? head.count : 0));
+    FuzzCheck((state == KJCacheState::Valid) == list);
+    FuzzCheck(KJTulVe::GetInst()->GetMagCatalogList()->Length() == (list ? head.count : 0));
 
     bool cats = KJCatalogPackets::ReadList(data, length, KJListForm::Categories, &head, nullptr,
                                            nullptr);
-    Check((handler.IsAvailMagList(2, LISTSUB_CLASS) == KJCacheState::Valid) == cats);
-    Check(KJTulVe::GetInst()->GetMagClassList()->Length() == (cats ? head.count : 0));
+    FuzzCheck((handler.IsAvailMagList(2, LISTSUB_CLASS) == KJCacheState::Valid) == cats);
+    FuzzCheck(KJTulVe::GetInst()->GetMagClassList()->Length() == (cats ? head.count : 0));
 
     bool byClass = KJCatalogPackets::ReadList(data, length, KJListForm::ByClass, &head, nullptr,
                                               nullptr);
-    Check((handler.IsAvailClassList(12) == KJCacheState::Valid) == byClass);
+    FuzzCheck((handler.IsAvailClassList(12) == KJCacheState::Valid) == byClass);
     uint32_t collected = protocol.GetMagIssueIDFromFile(7, 12);
-    Check(collected == 0 || (byClass && head.result == 0 && head.count > 0));
-    Check(protocol.CollectedIds().size() <= KJCatalogPackets::kMaxClassRecords);
+    FuzzCheck(collected == 0 || (byClass && head.result == 0 && head.count > 0));
+    FuzzCheck(protocol.CollectedIds().size() <= KJCatalogPackets::kMaxClassRecords);
     protocol.GetMagIssueIDFromFile(0, 2);
     return 0;
 }

@@ -8,6 +8,14 @@ void Put(std::string& s, uint64_t v, int bytes) {
     }
 }
 
+std::string WithTitles(std::string head, const std::vector<KJTestTitle>& titles) {
+    Put(head, titles.size(), 1);
+    for (const KJTestTitle& t : titles) {
+        head += KJCatalogRecord(t);
+    }
+    return head;
+}
+
 } // namespace
 
 std::string KJText16(const std::string& text) {
@@ -54,11 +62,7 @@ std::string KJListBody(uint8_t type, uint8_t sub, const std::vector<KJTestTitle>
     Put(s, 0, 1);
     Put(s, type, 1);
     Put(s, sub, 1);
-    Put(s, titles.size(), 1);
-    for (const KJTestTitle& t : titles) {
-        s += KJCatalogRecord(t);
-    }
-    return s;
+    return WithTitles(s, titles);
 }
 
 std::string KJCategoryBody(uint8_t type, const std::vector<KJTestCategory>& categories) {
@@ -77,9 +81,5 @@ std::string KJClassListBody(uint8_t kind, uint16_t classId, const std::vector<KJ
     Put(s, 0, 1);
     Put(s, kind, 1);
     Put(s, classId, 2);
-    Put(s, titles.size(), 1);
-    for (const KJTestTitle& t : titles) {
-        s += KJCatalogRecord(t);
-    }
-    return s;
+    return WithTitles(s, titles);
 }
