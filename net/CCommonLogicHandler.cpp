@@ -405,6 +405,7 @@ KJCacheState CCommonLogicHandler::CacheOf(const kjchar* path, uint8_t form) {
     KJListForm f = form == kFormByType     ? KJListForm::ByType
                    : form == kFormByClass  ? KJListForm::ByClass
                                            : KJListForm::Categories;
+    // A damaged cache fills nothing (the list is emptied) and answers nothing.
     bool sound = KJCatalogPackets::ReadList(bytes.data(), static_cast<uint32_t>(bytes.size()), f,
                                             nullptr, &items, &classes);
     if (categories) {
@@ -412,7 +413,6 @@ KJCacheState CCommonLogicHandler::CacheOf(const kjchar* path, uint8_t form) {
     } else {
         Refill(m_catalog, items);
     }
-    // A damaged cache answers nothing: it is asked for again.
     if (!sound) {
         return KJCacheState::None;
     }

@@ -151,24 +151,27 @@ bool KJCatalogPackets::ReadList(const uint8_t* body, uint32_t length, KJListForm
     if (h.count > cap) {
         return false;
     }
+    // Read into locals: a body that fails half-way leaves nothing behind.
+    std::vector<_MAG_CATALOG_ITEM> readItems;
+    std::vector<_MAG_CLASS_INFO> readClasses;
     for (uint8_t i = 0; i < h.count; ++i) {
         if (form == KJListForm::Categories) {
-            _MAG_CLASS_INFO info;
-            if (!ReadClassInfo(in, &info)) {
+            readClasses.emplace_back();
+            if (!ReadClassInfo(in, &readClasses.back())) {
                 return false;
-            }
-            if (classes != nullptr) {
-                classes->push_back(info);
             }
             continue;
         }
-        _MAG_CATALOG_ITEM item;
-        if (!ReadCatalogItem(in, &item)) {
+        readItems.emplace_back();
+        if (!ReadCatalogItem(in, &readItems.back())) {
             return false;
         }
-        if (items != nullptr) {
-            items->push_back(item);
-        }
+    }
+    if (items != nullptr) {
+        items->insert(items->end(), readItems.begin(), readItems.end());
+    }
+    if (classes != nullptr) {
+        classes->insert(classes->end(), readClasses.begin(), readClasses.end());
     }
     if (head != nullptr) {
         *head = h;

@@ -66,6 +66,7 @@ TEST(CatalogPackets, AnswersOverTheirCapsCutShortOrWithOverlongTextsAreRefusedWh
         EXPECT_EQ(KJCatalogPackets::ReadList(Bytes(c.body), Size(c.body), c.form, nullptr, &items,
                                              nullptr),
                   c.sound);
+        EXPECT_EQ(items.empty(), !c.sound) << "a refused body leaves no records";
     }
 }
 
