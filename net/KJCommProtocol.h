@@ -1,10 +1,11 @@
 // The service protocol: turns the worker's protocol requests into packets on the right server
 // link, matches each reply to the request it answers, turns replies into protocol answers for the
 // logic handlers and keeps what is still unanswered (wait lists, resend record, the requests
-// parked until a login). The reader's instance is a process-long singleton (GetInst) until the
-// process reset; tests make their own with scripted transports. Requests, replies and links run
-// on the network worker; SetUserData on the dispatcher; the account data and the wait lists are
-// locked.
+// parked until a login, the feed requests in flight, the account requests to ask again). The
+// reader's instance is a process-long singleton (GetInst) until the process reset; tests make
+// their own with scripted transports. Requests, replies and links run on the network worker;
+// SetUserData and SetUrlClassID on the dispatcher; the account data, the wait lists and the
+// bought list are locked.
 #pragma once
 
 #include "core/KJCriSection.h"
