@@ -29,7 +29,11 @@ constexpr const char16_t* kUserListName = u"UserList.dat";
 
 bool Failed(uintptr_t p1) { return KJWord32(p1) == kFailed; }
 
-_zTTULVEINI* Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
+// The settings record: a copy to read, and changes made in one step.
+_zTTULVEINI Ini() { return *KJGStatus::GetInst()->GetTulveIni(); }
+template <typename Change> void ChangeIni(Change&& change) {
+    change(*KJGStatus::GetInst()->GetTulveIni());
+}
 
 uint8_t FeedKind(uintptr_t p2) { return static_cast<uint8_t>((p2 >> 16) & 0xFF); }
 
@@ -217,10 +221,11 @@ uint32_t CCommonLogicHandler::Answer(const _zTMSG& msg) {
 }
 
 void CCommonLogicHandler::LoggedIn() {
-    _zTTULVEINI* ini = Ini();
-    ini->netMode = NETMODE_ONLINE;
-    ini->smsSubscribed = 0;
-    ini->traffic = 0;
+    ChangeIni([](_zTTULVEINI& ini) {
+        ini.netMode = NETMODE_ONLINE;
+        ini.smsSubscribed = 0;
+        ini.traffic = 0;
+    });
     int64_t now = KJClock::Now();
     m_loginTime.store(now);
     m_sessionTime.store(now);
@@ -234,12 +239,13 @@ void CCommonLogicHandler::LoggedIn() {
 }
 
 void CCommonLogicHandler::LoginFailed(uint32_t err) {
-    _zTTULVEINI* ini = Ini();
     bool refused = err == NETERR_LOGIN_NO_USER_4 || err == NETERR_LOGIN_NO_USER_5 ||
                    err == NETERR_LOGIN_BAD_PASSWORD;
-    if (ini->netMode != NETMODE_ONLINE && refused) {
-        ini->netMode = NETMODE_LOGIN_FAILED;
-    }
+    ChangeIni([refused](_zTTULVEINI& ini) {
+        if (ini.netMode != NETMODE_ONLINE && refused) {
+            ini.netMode = NETMODE_LOGIN_FAILED;
+        }
+    });
     // Every failure reaches the screens, or a login from the form waits for good.
     ToScreens(ANS_ERROR, err, REQ_ACCOUNT);
 }
@@ -377,7 +383,7 @@ KJCacheState CCommonLogicHandler::IsAvailFile(const kjchar* path, uint32_t minut
     if (path == nullptr || path[0] == 0 || file.open(path, KJFILE_READ) == 0) {
         return KJCacheState::None;
     }
-    if (Ini()->netMode == NETMODE_OFFLINE) {
+    if (Ini().netMode == NETMODE_OFFLINE) {
         return KJCacheState::Valid;
     }
     int64_t reference = useNow ? KJClock::Now() : m_loginTime.load();
@@ -570,9 +576,9 @@ void CCommonLogicHandler::ActiveSessionKey() {
 }
 
 void CCommonLogicHandler::LoopUpdate() {
-    const _zTTULVEINI* ini = Ini();
+    const _zTTULVEINI ini = Ini();
     // A version of 0 offers nothing.
-    if (ini->updatePending == 0 && ini->newVersion != 0 && ini->newVersion != ini->version) {
+    if (ini.updatePending == 0 && ini.newVersion != 0 && ini.newVersion != ini.version) {
         Post(REQ_UPDATE_CHECK, 0, 0, PRIO_LOW);
     }
 }
