@@ -125,7 +125,7 @@ void KJSMSPayService::DoGetConfig(_USER_PAYMENT_ACK* config) {
             ClearLocked();
             PostError(PAYERR_NO_SERVICE_NUMBER);
             unregister = true;
-        } else if (ParseCfg(config) == 0) {
+        } else if (ParseCfgLocked(config) == 0) {
             ClearLocked();
             PostError(PAYERR_BAD_CONFIG);
             unregister = true;
@@ -179,6 +179,14 @@ void KJSMSPayService::OnTimer() {
 }
 
 int KJSMSPayService::ParseCfg(_USER_PAYMENT_ACK* config) {
+    KJCriLock lock(m_lock);
+    if (m_config != config) {
+        DeleteConfig(m_config);
+    }
+    return ParseCfgLocked(config);
+}
+
+int KJSMSPayService::ParseCfgLocked(_USER_PAYMENT_ACK* config) {
     m_fields.clear();
     m_config = config;
     kjchar* text = config->config;
@@ -199,7 +207,17 @@ int KJSMSPayService::ParseCfg(_USER_PAYMENT_ACK* config) {
     return m_fields[0].text[0] != 0 ? 1 : 0;
 }
 
-const kjchar* KJSMSPayService::FieldText(size_t i, size_t alt) const {
+size_t KJSMSPayService::FieldCount() {
+    KJCriLock lock(m_lock);
+    return m_fields.size();
+}
+
+const kjchar* KJSMSPayService::FieldText(size_t i, size_t alt) {
+    KJCriLock lock(m_lock);
+    return FieldTextLocked(i, alt);
+}
+
+const kjchar* KJSMSPayService::FieldTextLocked(size_t i, size_t alt) const {
     if (i >= m_fields.size()) {
         return nullptr;
     }
@@ -240,6 +258,11 @@ int KJSMSPayService::StringMatch(const kjchar* text, const kjchar* pattern) {
 }
 
 int KJSMSPayService::StringReplace(const kjchar* pattern, kjchar** out) {
+    KJCriLock lock(m_lock);
+    return StringReplaceLocked(pattern, out);
+}
+
+int KJSMSPayService::StringReplaceLocked(const kjchar* pattern, kjchar** out) const {
     if (m_config == nullptr || pattern == nullptr || out == nullptr) {
         return 0;
     }
@@ -269,9 +292,9 @@ int KJSMSPayService::StringReplace(const kjchar* pattern, kjchar** out) {
 }
 
 bool KJSMSPayService::SendFromField(size_t i) {
-    const kjchar* pattern = FieldText(i, 0);
+    const kjchar* pattern = FieldTextLocked(i, 0);
     kjchar* text = nullptr;
-    if (pattern == nullptr || StringReplace(pattern, &text) == 0) {
+    if (pattern == nullptr || StringReplaceLocked(pattern, &text) == 0) {
         return false;
     }
     std::u16string number = Bounded(m_config->serviceNumber);
@@ -282,7 +305,7 @@ bool KJSMSPayService::SendFromField(size_t i) {
 
 int KJSMSPayService::MatchField(size_t i, const kjchar* answer) const {
     for (size_t alt = 0; alt < 3; ++alt) {
-        const kjchar* pattern = FieldText(i, alt);
+        const kjchar* pattern = FieldTextLocked(i, alt);
         if (pattern != nullptr && StringMatch(answer, pattern) != 0) {
             return static_cast<int>(alt) + 1;
         }

@@ -40,7 +40,8 @@ public:
     uint8_t State();
 
     // Splits the configuration text in place into its fields and their alternatives and keeps
-    // the record; 1.
+    // the record (owned from here; one kept before is deleted); 1, or 0 without a message
+    // template.
     int ParseCfg(_USER_PAYMENT_ACK* config);
     // 1 when every ','-separated part of pattern occurs in text, each at or after where the one
     // before it was found; 0 for an empty pattern or a part longer than kMaxPatternPart.
@@ -48,6 +49,10 @@ public:
     // The template with "$MNO" and "$STP" replaced by the configuration's number and its step
     // text, in *out (new[], the caller's); 1, or 0 without a kept configuration.
     int StringReplace(const kjchar* pattern, kjchar** out);
+    // Of the parsed configuration: the number of fields, and the text of field i's alternative
+    // alt (0 the main text), null when there is none.
+    size_t FieldCount();
+    const kjchar* FieldText(size_t i, size_t alt);
 
 private:
     struct Field {
@@ -59,8 +64,9 @@ private:
     // These run with the lock held.
     void SetTimerLocked(uint8_t step, uint32_t limit);
     void ClearLocked();
-    // The text of field i (its alternative alt, 0 the main one), or null.
-    const kjchar* FieldText(size_t i, size_t alt) const;
+    const kjchar* FieldTextLocked(size_t i, size_t alt) const;
+    int ParseCfgLocked(_USER_PAYMENT_ACK* config);
+    int StringReplaceLocked(const kjchar* pattern, kjchar** out) const;
     // 0 no match, 1 the main pattern, 2 and 3 the refusal patterns.
     int MatchField(size_t i, const kjchar* answer) const;
     bool SendFromField(size_t i);
