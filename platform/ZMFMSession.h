@@ -20,7 +20,7 @@ public:
     static ZMFMSession* open(int32_t type, int32_t* status);
     virtual ~ZMFMSession() = default;
 
-    // Stops all callbacks; after it returns no listener is called again.
+    // Finishes the sends already queued and stops; after it returns no listener is called again.
     virtual void close() = 0;
     // The listener is not owned and must outlive the session (or the next setListener).
     virtual void setListener(ZMFMListener* listener) = 0;

@@ -138,15 +138,19 @@ ZMFMListener* ZSMSSession::Listener() {
 
 void ZSMSSession::Run() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stop) {
-        while (!m_outgoing.empty() && !m_stop) {
+    for (;;) {
+        // What was sent before close still goes out.
+        while (!m_outgoing.empty()) {
             Outgoing out = m_outgoing.front();
             m_outgoing.pop_front();
             lock.unlock();
             WriteOne(out);
             lock.lock();
         }
-        if (m_port != 0 && !m_stop) {
+        if (m_stop) {
+            return;
+        }
+        if (m_port != 0) {
             lock.unlock();
             PollInbox();
             lock.lock();

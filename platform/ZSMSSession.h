@@ -5,7 +5,8 @@
 //   sms.outbox, sms.inbox   device paths of the folders (default /sms/outbox, /sms/inbox)
 //   sms.number              this phone's own number, the sender of what it sends
 //   sms.open, sms.register, sms.send   "fail" makes opening, port registration or writing fail
-// A thread of its own writes, reports and polls the inbox; close joins it.
+// A thread of its own writes, reports and polls the inbox; close writes what is still queued,
+// then joins it.
 #pragma once
 
 #include "platform/ZMFMSession.h"

@@ -103,10 +103,14 @@ class SmsCentre:
             try:
                 with open(path, "rb") as f:
                     data = f.read(MAX_FILE_BYTES + 1)
-                os.remove(path)
             except OSError:
                 continue
+            # Logged before it goes, so a reader of the log and the folder never misses one.
             self._handle(name, parse_sms(data))
+            try:
+                os.remove(path)
+            except OSError:
+                pass
         return len(names)
 
     def _handle(self, name, sms):
