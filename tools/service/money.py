@@ -15,7 +15,7 @@ money.json in the content folder (every key optional):
                       "config": "BUY $MNO $STP;OK"}}}
                                       the SMS payment configuration per operation (1 monthly,
                                       2 top-up, 3 cancel); a missing one answers 2
-The accounts change in memory only; a purchase takes the fee from value A, a card adds its
+The accounts change in memory only; a purchase answered 0 takes the fee from value A, a card adds its
 amount, the subscription sets the SMS flag and kind 5 (applying while held answers 134).
 """
 
@@ -118,8 +118,9 @@ def answer_buy(ctx, req):
     if result == NOT_BOUGHT:
         return Writer().u8(result).bytes()
     account = ctx.money.account(req.head.user)
-    account.value_a -= ctx.money.fee(req.fields["id"])
-    account.value_c += 1
+    if result == commands.OK:
+        account.value_a -= ctx.money.fee(req.fields["id"])
+        account.value_c += 1
     return (Writer().u8(result).u32(0).u32(account.value_a).u32(account.value_b)
             .raw(_date_bytes(account.date)).u32(account.value_c).bytes())
 

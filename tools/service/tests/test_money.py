@@ -70,7 +70,7 @@ class MoneyTest(unittest.TestCase):
         self.assertEqual((r.u8(), r.left()), (128, 0))
         r = self.call(0x8121, Writer().u32(USER).bytes())
         self.assertEqual(r.u8(), 0)
-        self.assertEqual(self.balance(r)["a"], 20000 - 2 * 0x0C05)
+        self.assertEqual(self.balance(r)["a"], 20000 - 0x0C05)
 
     def test_subscription_is_held_once(self):
         apply = Writer().u32(USER).u32(5).u32(1).bytes()
