@@ -2,27 +2,11 @@
 // bytes: byte 0 picks the answer, the rest is its body behind the result byte.
 #include "core/CRecvPacket.h"
 #include "net/KJMoneyPackets.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-void Check(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
-
-template <size_t N> bool Terminated(const kjchar (&text)[N]) {
-    for (kjchar c : text) {
-        if (c == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
@@ -36,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<_MAG_FEE_INFO> fees;
         if (KJMoneyPackets::ReadFees(in, &fees)) {
             for (const _MAG_FEE_INFO& fee : fees) {
-                Check(fee.magId != 0);
+                FuzzCheck(fee.magId != 0);
             }
         }
         break;
@@ -54,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3: {
         _USER_PAYMENT_ACK* ack = KJMoneyPackets::ReadPaymentInfo(in);
         if (ack != nullptr) {
-            Check(Terminated(ack->serviceNumber) && Terminated(ack->text) &&
-                  Terminated(ack->stepText) && ack->config != nullptr);
+            FuzzCheck(FuzzTerminated(ack->serviceNumber) && FuzzTerminated(ack->text) &&
+                  FuzzTerminated(ack->stepText) && ack->config != nullptr);
             delete[] ack->config;
             delete ack;
         }
@@ -64,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: {
         KJUpdateChunk chunk{};
         if (KJMoneyPackets::ReadUpdate(body, length, &chunk)) {
-            Check(chunk.data + chunk.length <= body + length);
+            FuzzCheck(chunk.data + chunk.length <= body + length);
         }
         break;
     }

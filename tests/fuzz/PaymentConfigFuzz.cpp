@@ -3,6 +3,7 @@
 #include "core/IPayService.h"
 #include "net/KJSMSClient.h"
 #include "net/KJSMSPayService.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,11 +19,6 @@ public:
     int UnRegister(KJSMSService*) override { return 0; }
 };
 
-void Check(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KJSMSPayService pay(&client, nullptr);
     pay.ParseCfg(config);
     size_t fields = pay.FieldCount();
-    Check(fields >= 1);
+    FuzzCheck(fields >= 1);
     for (size_t i = 0; i < fields; ++i) {
         for (size_t alt = 0; const kjchar* text = pay.FieldText(i, alt); ++alt) {
             kjchar* made = nullptr;
-            Check(pay.StringReplace(text, &made) == 1);
+            FuzzCheck(pay.StringReplace(text, &made) == 1);
             delete[] made;
             KJSMSPayService::StringMatch(whole.c_str(), text);
             for (size_t j = 0; j < fields; ++j) {
