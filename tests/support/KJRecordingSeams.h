@@ -31,7 +31,7 @@ private:
 // "0x100f"-style hex of a message id.
 std::string KJHexId(uintptr_t id);
 
-class KJRecordingRootBoard : public IRootBoard, public KJCallLog {
+class KJRecordingRootBoard final : public IRootBoard, public KJCallLog {
 public:
     KJRecordingRootBoard() { IRootBoard::Install(this); }
     ~KJRecordingRootBoard() { IRootBoard::Install(nullptr); }
@@ -43,7 +43,7 @@ public:
     UIFlash* NewGlobalFlash() override { return nullptr; }
 };
 
-class KJRecordingNet : public INetEntry, public KJCallLog {
+class KJRecordingNet final : public INetEntry, public KJCallLog {
 public:
     KJRecordingNet() { INetEntry::Install(this); }
     ~KJRecordingNet() { INetEntry::Install(nullptr); }
@@ -63,7 +63,7 @@ public:
     void OnTimer() override { Add("OnTimer"); }
 };
 
-class KJRecordingWindow : public IMainWindow, public KJCallLog {
+class KJRecordingWindow final : public IMainWindow, public KJCallLog {
 public:
     KJRecordingWindow() { IMainWindow::Install(this); }
     ~KJRecordingWindow() { IMainWindow::Install(nullptr); }
