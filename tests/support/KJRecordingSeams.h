@@ -53,9 +53,15 @@ public:
     void ActiveSessionKey() override { Add("ActiveSessionKey"); }
     void GetLoadMission() override { Add("GetLoadMission"); }
     void HeartbeatConnectPro() override { Add("HeartbeatConnectPro"); }
+    // Logged as "PostMsg 0x4010 0 0 5"; answers the result set last (0 at first).
+    uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+    void SetPostResult(uint32_t result) { m_postResult = result; }
+
+private:
+    uint32_t m_postResult = 0;
 };
 
-class KJRecordingPay : public IPayService, public KJCallLog {
+class KJRecordingPay final : public IPayService, public KJCallLog {
 public:
     void DoPayStart(_USER_PAYMENT* order) override;
     void DoGetConfig(_USER_PAYMENT_ACK* config) override;
