@@ -1,5 +1,4 @@
-// What the fuzz targets assert about a parser's output: a failed check aborts, so the fuzzer
-// keeps the input.
+// What the fuzz targets assert about the parsers' results: a broken rule aborts the run.
 #pragma once
 
 #include "core/KJTypes.h"
@@ -13,7 +12,7 @@ inline void FuzzCheck(bool condition) {
     }
 }
 
-// Whether a fixed text field holds its terminator.
+// Whether a text field holds its terminator.
 template <size_t N> bool FuzzTerminated(const kjchar (&text)[N]) {
     for (kjchar c : text) {
         if (c == 0) {
