@@ -143,6 +143,8 @@ const KJCommProtocol::Request* KJCommProtocol::FindRequest(uint32_t id) {
          PRIO_FIRST, true},
         {PREQ_GET_PAYMENT_INFO, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_PAYMENT_INFO,
          Reason::Zero, PRIO_FIRST, true},
+        {PREQ_GET_UPDATE, LINK_UPDATE, &KJCommProtocol::GetUpdatePacket, LINK_BUSINESS, 0,
+         Reason::None, PRIO_FIRST},
     };
     for (const Request& row : kRequests) {
         if (row.id == id) {
@@ -344,6 +346,8 @@ uint32_t KJCommProtocol::ServerAddress(uint8_t link) const {
         return m_links.MediaAddress();
     case LINK_FEED:
         return m_links.FeedAddress();
+    case LINK_UPDATE:
+        return m_links.UpdateAddress();
     default:
         return m_links.BusinessAddress();
     }
@@ -851,6 +855,9 @@ uint32_t KJCommProtocol::UnpackData(const XT_HEAD* head, const uint8_t* body) {
         return ReqNominateFriendAck(body, length);
     case CMD_GET_PAYMENT_INFO_ACK:
         return ReqPaymentInfoAck(body, length);
+    case CMD_GET_UPDATE_ACK:
+        // Server data go into the update archive only when the reader asked for them.
+        return matched.id == PREQ_GET_UPDATE ? ReqUpdatePacketAck(body, length) : 0;
     case CMD_GET_MAG_PICS_ACK: {
         uint32_t ok = ReqMagPicsAck(body, length);
         if (ok != 0) {
@@ -1479,5 +1486,67 @@ uint32_t KJCommProtocol::ReqPaymentInfoAck(const uint8_t* body, uint32_t length)
         delete config;
         return 0;
     }
+    return 1;
+}
+
+namespace {
+constexpr const char16_t* kPartialArchive = u"linuxtmp.tar";
+constexpr const char16_t* kUpdateArchive = u"linuxupdate.tar.gz";
+
+void ArchivePath(const char16_t* name, kjchar* path) {
+    KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, FOLDER_INSTALL, name, path, 1);
+}
+} // namespace
+
+uint32_t KJCommProtocol::GetUpdatePacket(uint32_t ip, uint32_t port) {
+    kjchar path[KJPath::kFullUnits];
+    ArchivePath(kPartialArchive, path);
+    KJFile partial;
+    if (path[0] == 0 || partial.open(path, KJFILE_READ_CREATE) != 1) {
+        return 0;
+    }
+    uint32_t have = partial.GetLength();
+    partial.close();
+    const _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
+    const uint16_t values[3] = {ini->channel, ini->version, ini->newVersion};
+    return SendSession(ip, port, CMD_GET_UPDATE,
+                       KJMoneyPackets::UpdatePacket(m_plain, kPlainSize, GetUserID(), values, have));
+}
+
+uint32_t KJCommProtocol::ReqUpdatePacketAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    KJUpdateChunk chunk{};
+    if (Passed(in, body, length) == 0) {
+        return 0;
+    }
+    if (!KJMoneyPackets::ReadUpdate(body + 1, length - 1, &chunk)) {
+        SetNetError(NETERR_BAD_HEADER);
+        return 0;
+    }
+    kjchar path[KJPath::kFullUnits];
+    ArchivePath(kPartialArchive, path);
+    KJFile partial;
+    if (path[0] == 0 || partial.open(path, KJFILE_READ_WRITE_CREATE) != 1) {
+        SetNetError(NETERR_STORE_WRITE);
+        return 0;
+    }
+    if (chunk.offset <= partial.GetLength() && chunk.length > 0 &&
+        (partial.seek(static_cast<int32_t>(chunk.offset), KJSEEK_BEGIN) != 1 ||
+         partial.write(chunk.data, chunk.length) != static_cast<int32_t>(chunk.length))) {
+        SetNetError(NETERR_STORE_WRITE);
+        return 0;
+    }
+    partial.close();
+    if (chunk.remaining != 0) {
+        return 1;
+    }
+    kjchar done[KJPath::kFullUnits];
+    ArchivePath(kUpdateArchive, done);
+    if (done[0] == 0 || KJFile::RenameFile(path, done) != 1) {
+        SetNetError(NETERR_STORE_WRITE);
+        return 0;
+    }
+    KJGStatus::GetInst()->GetTulveIni()->updatePending = 1;
+    KJGStatus::GetInst()->WriteTulveIni();
     return 1;
 }

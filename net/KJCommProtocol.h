@@ -132,6 +132,8 @@ public:
     uint32_t CancelVIP(uint32_t ip, uint32_t port);
     uint32_t PaymentByCard(uint32_t ip, uint32_t port, _PAYMENT_BY_CARD* card);
     uint32_t GetPaymentInfo(uint32_t ip, uint32_t port, _USER_PAYMENT* order);
+    // The update request: measures (creating it when missing) the partial archive on the card.
+    uint32_t GetUpdatePacket(uint32_t ip, uint32_t port);
     // The recommendation the next recommend request sends; any thread.
     void SetNominate(const _NOMINATE& nominate);
 
@@ -145,6 +147,10 @@ public:
     uint32_t ReqModifyUserAck(const uint8_t* body, uint32_t length);
     uint32_t ReqNominateFriendAck(const uint8_t* body, uint32_t length);
     uint32_t ReqPaymentInfoAck(const uint8_t* body, uint32_t length);
+    // A piece of the update archive, written into the partial archive; the last one renames it
+    // for the launcher and marks the update pending. Only an answer to an update request the
+    // protocol sent reaches it.
+    uint32_t ReqUpdatePacketAck(const uint8_t* body, uint32_t length);
 
     // The class-id text of news-list requests; one of kClassIdBytes or more leaves it empty.
     // Dispatcher thread.
