@@ -329,3 +329,19 @@ TEST_F(MoneyService, ARefusedPaymentConfigurationTellsTheScreensAndEndsThePaymen
     ASSERT_TRUE(WaitForScreens(PAYMSG_CONFIG, KJ_WORD_FAILED, 0));
     EXPECT_EQ(Count(ANS_ERROR, NETERR_SRV_2, PAYMSG_START), 1u);
 }
+
+TEST_F(MoneyService, AnUpdateAnswerInPlaceOfTheBalanceWritesNothing) {
+    // Result 0, three u16, offset 0, length 2, remaining 0, then two bytes of "archive".
+    Start({"get-balance:reply-cmd=0x8116,body=00" "000000000000" "00000000" "02000000"
+           "00000000" "504b"});
+    ASSERT_EQ(transaction->PostMsg(REQ_BALANCE, 1, 0, PRIO_NORMAL), 1u);
+    ASSERT_TRUE(WaitFor([&] { return Logged("get-balance") == 1; }));
+    // A later request answered as usual shows the update answer was taken and dropped.
+    ASSERT_EQ(transaction->PostMsg(REQ_APPLY_VIP, 0, 0, PRIO_NORMAL), 1u);
+    ASSERT_TRUE(WaitForScreens(ANS_VIP_APPLIED, 0, 0));
+    const std::string install = Root() + "/mmc/mmca1/Korvalen/install/";
+    struct stat st {};
+    EXPECT_NE(stat((install + "linuxtmp.tar").c_str(), &st), 0);
+    EXPECT_NE(stat((install + "linuxupdate.tar.gz").c_str(), &st), 0);
+    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni()->updatePending, 0);
+}
