@@ -610,6 +610,21 @@ uint32_t CCommonLogicHandler::CreateXMLFile(const char* name, const uint8_t* dat
 namespace {
 bool NeverCharged() { return Ini()->accountMode == 2; }
 
+// A heap copy of a record, taken under its lock: the request carries its own, so a later change
+// cannot alter one on its way.
+template <typename T> T* Copy(std::mutex& lock, const T& record) {
+    std::lock_guard<std::mutex> hold(lock);
+    return new T(record);
+}
+
+// Posts a record as p1 of a request, whose builder frees it; a refused one is freed here.
+template <typename T> void PostOwned(IThreadTranslate* translate, uint32_t id, T* record) {
+    if (translate == nullptr ||
+        translate->PostMsg(id, reinterpret_cast<uintptr_t>(record), 0, PRIO_FIRST) == 0) {
+        delete record;
+    }
+}
+
 template <size_t N> void CopyField(char (&field)[N], const char* text) {
     memset(field, 0, N);
     strncpy(field, text, N - 1);
@@ -657,33 +672,12 @@ uint32_t CCommonLogicHandler::MoneyRequest(const _zTMSG& msg) {
     case REQ_BUY_MAG:
         Post(PREQ_BUY_MAG, p1, 0, PRIO_NORMAL);
         return 1;
-    case REQ_MODIFY_USER: {
-        // The builder takes a copy of its own: a later change cannot alter one on its way.
-        _USERINFO* copy = new _USERINFO();
-        {
-            std::lock_guard<std::mutex> lock(m_userInfoLock);
-            *copy = m_userInfo;
-        }
-        if (m_translate == nullptr ||
-            m_translate->PostMsg(PREQ_MODIFY_USER, reinterpret_cast<uintptr_t>(copy), 0,
-                                 PRIO_FIRST) == 0) {
-            delete copy;
-        }
+    case REQ_MODIFY_USER:
+        PostOwned(m_translate, PREQ_MODIFY_USER, Copy(m_userInfoLock, m_userInfo));
         return 1;
-    }
-    case REQ_NOMINATE_FRIEND: {
-        _NOMINATE* copy = new _NOMINATE();
-        {
-            std::lock_guard<std::mutex> lock(m_userInfoLock);
-            *copy = m_nominate;
-        }
-        if (m_translate == nullptr ||
-            m_translate->PostMsg(PREQ_NOMINATE_FRIEND, reinterpret_cast<uintptr_t>(copy), 0,
-                                 PRIO_FIRST) == 0) {
-            delete copy;
-        }
+    case REQ_NOMINATE_FRIEND:
+        PostOwned(m_translate, PREQ_NOMINATE_FRIEND, Copy(m_userInfoLock, m_nominate));
         return 1;
-    }
     case REQ_APPLY_VIP:
         Post(PREQ_APPLY_VIP, 0, 0, PRIO_FIRST);
         return 1;
@@ -691,9 +685,7 @@ uint32_t CCommonLogicHandler::MoneyRequest(const _zTMSG& msg) {
         Post(PREQ_CANCEL_VIP, p1, 0, PRIO_FIRST);
         return 1;
     case REQ_PAY_BY_CARD:
-        if (m_translate == nullptr || m_translate->PostMsg(PREQ_PAY_BY_CARD, p1, 0, PRIO_FIRST) == 0) {
-            delete reinterpret_cast<_PAYMENT_BY_CARD*>(p1);
-        }
+        PostOwned(m_translate, PREQ_PAY_BY_CARD, reinterpret_cast<_PAYMENT_BY_CARD*>(p1));
         return 1;
     case PAYMSG_START:
     case PAYMSG_CANCEL:
