@@ -730,31 +730,31 @@ uint32_t CCommonLogicHandler::MoneyAnswer(const _zTMSG& msg) {
         ToScreens(ANS_USER_MODIFIED, 0, 0);
         return 1;
     case PANS_NOMINATE_FRIEND:
-        ToScreens(Failed(p1) ? ANS_ERROR : ANS_FRIEND_NOMINATED, err,
-                  Failed(p1) ? REQ_NOMINATE_FRIEND : 0);
+        Done(p1, ANS_FRIEND_NOMINATED, err, REQ_NOMINATE_FRIEND);
         return 1;
     case PANS_APPLY_VIP:
         ApplyVIPAck(msg);
         return 1;
+    // Their failures carry no reason: the last network error tells it.
     case PANS_CANCEL_VIP:
-        if (Failed(p1)) {
-            ToScreens(ANS_ERROR, GetNetError(), REQ_CANCEL_VIP);
-        } else {
-            ToScreens(ANS_VIP_CANCELLED, 0, 0);
-        }
+        Done(p1, ANS_VIP_CANCELLED, GetNetError(), REQ_CANCEL_VIP);
         return 1;
     case PANS_PAY_BY_CARD:
-        if (Failed(p1)) {
-            ToScreens(ANS_ERROR, GetNetError(), REQ_PAY_BY_CARD);
-        } else {
-            ToScreens(ANS_CARD_PAID, 0, 0);
-        }
+        Done(p1, ANS_CARD_PAID, GetNetError(), REQ_PAY_BY_CARD);
         return 1;
     case PANS_PAYMENT_INFO:
         ToScreens(PAYMSG_CONFIG, p1, static_cast<intptr_t>(p2));
         return 1;
     default:
         return 0;
+    }
+}
+
+void CCommonLogicHandler::Done(uintptr_t p1, uint32_t answer, uint32_t err, uint32_t request) {
+    if (Failed(p1)) {
+        ToScreens(ANS_ERROR, err, request);
+    } else {
+        ToScreens(answer, 0, 0);
     }
 }
 

@@ -90,6 +90,8 @@ private:
     void PicsAnswer(const _zTMSG& msg);
     uint32_t MoneyRequest(const _zTMSG& msg);
     uint32_t MoneyAnswer(const _zTMSG& msg);
+    // An answer without data: its screen answer, or ANS_ERROR (err, request) when it failed.
+    void Done(uintptr_t p1, uint32_t answer, uint32_t err, uint32_t request);
     void FeeAnswer(const _zTMSG& msg);
     void UserModified();
     void ApplyVIPAck(const _zTMSG& msg);
