@@ -608,7 +608,7 @@ uint32_t CCommonLogicHandler::CreateXMLFile(const char* name, const uint8_t* dat
 // ---- money and account changes -------------------------------------------------------------
 
 namespace {
-bool NeverCharged() { return Ini()->accountMode == 2; }
+bool NeverCharged() { return Ini().accountMode == 2; }
 
 // A heap copy of a record, taken under its lock: the request carries its own, so a later change
 // cannot alter one on its way.
