@@ -627,7 +627,7 @@ template <typename T> void PostOwned(IThreadTranslate* translate, uint32_t id, T
 
 template <size_t N> void CopyField(char (&field)[N], const char* text) {
     memset(field, 0, N);
-    strncpy(field, text, N - 1);
+    memcpy(field, text, strnlen(text, N - 1));
 }
 } // namespace
 
