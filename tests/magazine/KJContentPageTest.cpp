@@ -260,6 +260,32 @@ TEST_F(KJFlowTest, APageWithoutPictureFlowsItsAreasInsideTheTextRectangle) {
     EXPECT_EQ(page->KeyDOWN(), 0);
 }
 
+TEST_F(KJFlowTest, SegmentsContinueThePenAndLinesKeepTheirGap) {
+    KJContentPage* page = Load("flow.tpub", 0);
+    ASSERT_NE(page, nullptr);
+    Draw(page);
+    // Sizes 12 and 14 are drawn at 14 and 16; the gap is 2/5 of the size.
+    std::vector<std::string> texts;
+    for (const KJDrawCall& c : surface.CallsOf("text")) {
+        texts.push_back(c.args.substr(0, c.args.find('#')));
+    }
+    const std::vector<std::string> want = {"21 16 14", "189 16 16", "3 38 16", "3 140 14"};
+    EXPECT_EQ(texts, want);
+    std::vector<KJDrawCall> images = surface.CallsOf("image");
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(XY(images[0]).second, 16 + 44);
+    EXPECT_EQ(XY(images[1]).second, 16 + 44 + 40 + 5);
+    page = static_cast<KJContentPage*>(mag->LoadPage(1, 0));
+    Draw(page);
+    int y = 16;
+    for (const KJDrawCall& c : surface.CallsOf("text")) {
+        int line = XY(c).second;
+        EXPECT_TRUE(line == y || line == y + 19) << c.args;
+        y = line;
+    }
+    EXPECT_EQ(y, 282);
+}
+
 TEST_F(KJFlowTest, ScreensBecomeKnownOneDrawingAtATime) {
     KJContentPage* page = Load("flow.tpub", 1);
     ASSERT_NE(page, nullptr);
