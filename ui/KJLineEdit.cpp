@@ -38,6 +38,8 @@ void KJLineEdit::TextChanged(const QString& text) {
         return;
     }
     m_mirror->SetText(m_index, kept);
+    intptr_t index = static_cast<intptr_t>(m_index);
+    PostMSG(UMSG_EDIT_CHANGED, index, index);
 }
 
 void KJLineEdit::focusInEvent(QFocusEvent* event) {

@@ -1,5 +1,6 @@
 // One text entry field: a frameless platform line edit over the screen that keeps only digits in
-// a digit field and tells the screens through the message queue when it gets the keyboard focus.
+// a digit field (printable ASCII in a printable one) and tells the screens through the message
+// queue when it gets the keyboard focus and when its text changed.
 // Its text and focus changes are written to the fields' mirror. Made and used on the GUI thread
 // only; a child of the main window, which deletes it.
 #pragma once
