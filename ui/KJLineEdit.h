@@ -23,6 +23,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // The platform's own focus-out handling does not run; only the mirror learns of it.
     void focusOutEvent(QFocusEvent* event) override;
+    // Up, Down, Return and the soft keys belong to the screen under the field: their releases
+    // go to the main window, once.
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void TextChanged(const QString& text);
