@@ -1,7 +1,7 @@
 // Link indications as the network service might send them, cut into pieces of any size: every
 // whole record of type 16 or 17 must be reported once, in order, with its own fields, and nothing
 // else.
-#include "net/DataSessionManager.h"
+#include "app/DataSessionManager.h"
 #include "platform/NAPI.h"
 #include "platform/NapiService.h"
 

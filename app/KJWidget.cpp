@@ -1,5 +1,7 @@
-#include "core/KJWidget.h"
+#include "app/KJWidget.h"
 
+#include "app/DataSessionManager.h"
+#include "app/ProfileDialog.h"
 #include "core/KJFile.h"
 #include "core/KJGStatus.h"
 #include "core/KJImage.h"
@@ -9,8 +11,6 @@
 #include "core/KJScreenLock.h"
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
-#include "net/DataSessionManager.h"
-#include "net/ProfileDialog.h"
 #include "platform/NAPI.h"
 #include "platform/ZGlobal.h"
 #include "platform/ZPushButton.h"

@@ -1,4 +1,4 @@
-#include "net/ProfileDialog.h"
+#include "app/ProfileDialog.h"
 
 #include "platform/ZGlobal.h"
 #include "platform/ZPushButton.h"

@@ -1,8 +1,8 @@
 // The reader: start-up on the GUI thread, then the platform event loop.
+#include "app/KJStartup.h"
+#include "app/KJWidget.h"
 #include "core/KJGStatus.h"
-#include "core/KJStartup.h"
 #include "core/KJTextBuffer.h"
-#include "core/KJWidget.h"
 #include "net/KJNetEntry.h"
 #include "platform/ZApplication.h"
 #include "screens/main/KJScreenFactory.h"

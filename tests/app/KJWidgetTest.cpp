@@ -1,4 +1,4 @@
-#include "core/KJWidget.h"
+#include "app/KJWidget.h"
 #include "core/KJGStatus.h"
 #include "core/KJMsgID.h"
 #include "core/KJScreenImage.h"

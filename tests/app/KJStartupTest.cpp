@@ -1,4 +1,4 @@
-#include "core/KJStartup.h"
+#include "app/KJStartup.h"
 #include "core/KJPath.h"
 #include "tests/support/KJTempDir.h"
 

@@ -1,4 +1,4 @@
-#include "net/ProfileDialog.h"
+#include "app/ProfileDialog.h"
 #include "platform/NAPI.h"
 #include "platform/ScriptRunner.h"
 #include "platform/ZGlobal.h"

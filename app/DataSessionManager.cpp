@@ -1,4 +1,4 @@
-#include "net/DataSessionManager.h"
+#include "app/DataSessionManager.h"
 
 #include "platform/NAPI.h"
 
