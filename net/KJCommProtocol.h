@@ -3,7 +3,8 @@
 // logic handlers and keeps what is still unanswered (wait lists, resend record, the requests
 // parked until a login). The reader's instance is a process-long singleton (GetInst); tests make
 // their own with scripted transports. Requests, replies and links run on the network worker;
-// SetUserData on the dispatcher; the account data and the wait lists are locked.
+// SetUserData on the dispatcher or the GUI thread (start-up), HeartbeatConnectPro on the GUI
+// thread; the account data and the wait lists are locked.
 #pragma once
 
 #include "core/KJCriSection.h"
@@ -53,7 +54,7 @@ public:
     void AnalyseWaitTimeOut() override;
 
     // The account data of the next account request (kind LOGINKIND_); posts REQ_ACCOUNT unless
-    // the reader is online. Dispatcher thread.
+    // the reader is online. Dispatcher or GUI thread.
     void SetUserData(uint8_t kind, uint32_t userId, const char* password, const char* mobile);
     // The clock's heartbeat step: the service keeps sessions by continue-session requests, so it
     // sends nothing.

@@ -82,7 +82,8 @@ void Feed(bool http, const uint8_t* data, size_t size, size_t piece, uint8_t* bu
     }
     close(fds[1]);
     if (!http) {
-        Check(out.raw.size() <= size && memcmp(out.raw.data(), data, out.raw.size()) == 0);
+        Check(out.raw.size() <= size &&
+              (out.raw.empty() || memcmp(out.raw.data(), data, out.raw.size()) == 0));
     }
 }
 } // namespace
