@@ -84,7 +84,7 @@ private:
 
 // The network side as the clock work and the screens reach it: one transaction object with the
 // account steps and a protocol on the reader's own transports.
-class Network : public INetEntry {
+class Network final : public INetEntry {
 public:
     Network() : m_protocol(&m_links) {
         s_building = this;
