@@ -180,7 +180,7 @@ void KJUserInfo::TakeUserID(uint32_t id) {
     }
     // The settings belong to one user: a switch must not write them into another's file.
     if (changed && loaded) {
-        LoadPrivateIni();
+        LoadPrivateIni(false);
     }
 }
 
@@ -278,7 +278,7 @@ _GET_BALANCE_ACK KJUserInfo::GetUserAccount() const {
     return m_account;
 }
 
-void KJUserInfo::LoadPrivateIni() {
+void KJUserInfo::LoadPrivateIni(bool first) {
     _zTPRIVATEINI fresh{};
     fresh.downloading = 1;
     fresh.autoLogin = 1;
@@ -290,6 +290,10 @@ void KJUserInfo::LoadPrivateIni() {
     }
     fresh.mobile[sizeof(fresh.mobile) - 1] = 0;
     std::lock_guard<std::mutex> lock(m_privateLock);
+    // Another thread's first load may have come first and been changed since.
+    if (first && m_privateLoaded) {
+        return;
+    }
     m_private = fresh;
     m_privateLoaded = true;
 }
@@ -301,7 +305,7 @@ void KJUserInfo::EnsurePrivateIni() {
             return;
         }
     }
-    LoadPrivateIni();
+    LoadPrivateIni(true);
 }
 
 _zTPRIVATEINI KJUserInfo::GetPrivateIni() {

@@ -157,7 +157,8 @@ private:
     // Sets the id text; reloads the private settings when it names another user.
     void TakeUserID(uint32_t id);
     void EnsurePrivateIni();
-    void LoadPrivateIni();
+    // Reads the current user's settings; a first load does not replace settings already loaded.
+    void LoadPrivateIni(bool first);
 
     // The folder map and the id text it names user folders by.
     mutable KJCriSection m_lock;
