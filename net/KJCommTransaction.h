@@ -6,8 +6,9 @@
 // Other threads: PostMsg runs on the poster's thread (screens, handlers, the protocol) with the
 // common handler's local check; the 5-second clock on the GUI thread, holding the screen lock,
 // calls ActiveSessionKey, which runs the common handler's keep-alive there, and GetLoadMission,
-// which only queues. The reader's instance is a process-long singleton (GetInst); tests make their
-// own, and deleting one stops its worker and frees what is still queued.
+// which only queues. The reader's instance is a process-long singleton (GetInst) until the
+// process reset; tests make their own, and deleting one stops its worker and frees what is still
+// queued.
 #pragma once
 
 #include "core/KJThread.h"
@@ -64,6 +65,8 @@ public:
     void PauseLoadMission(const _zTMSG& msg);
 
 private:
+    // Stops and deletes the singleton and forgets the factory (KJProcessReset).
+    static void Reset();
     // A request for a handler this build lacks is dropped with a console line.
     static uint32_t Hand(IHandler* handler, _zTMSG* msg);
     // Pushes msg with its own copy of any text it points at (see KJQueuedText); the copy is

@@ -5,6 +5,7 @@
 #include "core/KJGStatus.h"
 #include "core/KJMsgID.h"
 #include "core/KJPath.h"
+#include "core/KJProcessReset.h"
 #include "core/KJQueue.h"
 #include "core/KJTulVe.h"
 #include "net/ICommonLogicHandler.h"
@@ -162,7 +163,8 @@ protected:
         INetEntry::Install(nullptr);
         network.reset();
         dispatcher.Destroy();
-        KJQueue::SetApplicationQueue(nullptr);
+        // The screens the test left go while the fakes they reach still exist.
+        KJProcessReset::Run();
         service.reset();
         KJQtAppFixture::TearDown();
     }
