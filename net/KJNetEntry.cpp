@@ -41,3 +41,7 @@ void KJNetEntry::ActiveSessionKey() { Transaction()->ActiveSessionKey(); }
 void KJNetEntry::GetLoadMission() { Transaction()->GetLoadMission(); }
 
 void KJNetEntry::HeartbeatConnectPro() { KJCommProtocol::GetInst()->HeartbeatConnectPro(); }
+
+uint32_t KJNetEntry::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
+    return Transaction()->PostMsg(id, p1, p2, priority);
+}

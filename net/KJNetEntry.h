@@ -17,6 +17,7 @@ public:
     void ActiveSessionKey() override;
     void GetLoadMission() override;
     void HeartbeatConnectPro() override;
+    uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
 
 private:
     KJNetEntry() = default;

@@ -5,6 +5,7 @@
 #include "core/KJQueue.h"
 #include "core/KJScreenLock.h"
 #include "core/KJTulVe.h"
+#include "core/kjstr.h"
 #include "tests/support/KJAppFixture.h"
 #include "tests/support/KJStoredUser.h"
 
@@ -237,8 +238,10 @@ class KJTulVeClientId : public KJTulVeStart, public ::testing::WithParamInterfac
 
 TEST_P(KJTulVeClientId, ShortIdentifiersTakeTheDeviceIdentity) {
     WriteDeviceFile("/device.conf", "imei=860000000000001\n");
-    KJGStatus::GetInst()->ChangeTulveIni(
-        [](_zTTULVEINI& ini) { strncpy(ini.clientId, GetParam().stored, sizeof(ini.clientId)); });
+    KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) {
+        memset(ini.clientId, 0, sizeof(ini.clientId));
+        kjstrcpy(ini.clientId, GetParam().stored, sizeof(ini.clientId));
+    });
     Start();
     EXPECT_STREQ(Ini().clientId, GetParam().after);
 }
