@@ -100,6 +100,9 @@ public:
     void ActiveSessionKey() override { m_transaction->ActiveSessionKey(); }
     void GetLoadMission() override { m_transaction->GetLoadMission(); }
     void HeartbeatConnectPro() override { m_protocol.HeartbeatConnectPro(); }
+    uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override {
+        return m_transaction->PostMsg(id, p1, p2, priority);
+    }
 
     bool LoggedIn() const { return m_steps->loggedIn.load(); }
 
