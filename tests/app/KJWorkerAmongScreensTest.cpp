@@ -69,6 +69,9 @@ public:
     void LoopLoadMag() override {}
     void LoopActRec() override {}
     uint32_t DeleteMag(uint32_t, const kjchar*) override { return 0; }
+    uint32_t UpdateMagList(uint32_t, uint32_t, uint32_t) override { return 0; }
+    uint32_t Url2Path(const char*, kjchar*, uint8_t) override { return 0; }
+    uint32_t CreateXMLFile(const char*, const uint8_t*, uint32_t, uint8_t) override { return 0; }
     void ActiveSessionKey() override {
         if (loggedIn.load()) {
             Post(PREQ_CONTINUE_SESSION);

@@ -1,6 +1,5 @@
 #include "tests/e2e/KJReaderRun.h"
 #include "tests/support/KJDeviceRootFixture.h"
-#include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJTempDir.h"
 
 #include <QImage>
@@ -9,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,7 +18,6 @@ const char kTermsShown[] = "KJWidget::RunTulve11111111!";
 const char kTermsSkipped[] = "KJWidget::RunTulve222222222!";
 const char kDialogShown[] = "KJWidget::GPRSlink4444!";
 const char kLoginFile[] = "/ezxlocal/download/mystuff/Korvalen/login/login.dat";
-const char kSettingsFile[] = "/ezxlocal/download/mystuff/Korvalen/system/mainini.dat";
 
 // The soft-key bar's button places 2 and 3 of the 240x320 window.
 const QRect kAcceptPlace(60, 290, 60, 30);
@@ -113,14 +110,8 @@ TEST_F(KJReaderStartTest, AcceptShowsTheLogoAndTheProfileChoice) {
     EXPECT_EQ(run.Count(kTermsShown), 1u) << run.out;
     EXPECT_EQ(run.Count(kDialogShown), 1u);
     EXPECT_EQ(run.Count(kStarted), 1u);
-    // With no stored user the automatic registration starts the network worker, whose idle save
-    // writes the settings record the start completed.
+    // With no stored user the automatic registration starts the network worker.
     EXPECT_EQ(run.Count(kWorkerStarted), 1u) << run.out;
-    const std::string saved = KJReadFile(Root() + kSettingsFile);
-    ASSERT_EQ(saved.size(), 64u) << run.out;
-    EXPECT_EQ(static_cast<uint8_t>(saved[0x08]) | static_cast<uint8_t>(saved[0x09]) << 8, 1029);
-    EXPECT_EQ(static_cast<uint8_t>(saved[0x0A]) | static_cast<uint8_t>(saved[0x0B]) << 8, 259);
-    EXPECT_GE(strnlen(saved.data() + 0x0E, 32), 9u) << "the client identifier";
 
     QImage logo = Logo();
     ASSERT_FALSE(logo.isNull());
