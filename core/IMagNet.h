@@ -23,7 +23,8 @@ public:
     virtual uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) = 0;
     // Page index (from 0) of the current issue to fetch next.
     virtual void SetPagePriority(uint16_t index) = 0;
-    // Saves a shared list to its file; kind 1 is the download list.
+    // Saves a shared list to its file; kind 1 is the download list. Called without the list's
+    // lock; the save reads the list under it (KJCommList::WithLock).
     virtual void SetList2File(KJCommList* list, uint8_t kind) = 0;
     // The issue's file as the found-files list knows it, or null. The text stays valid until the
     // next call.

@@ -1,13 +1,13 @@
 // The bookmarks of an issue, kept in its download-list record: at most three, each a text of at
 // most 19 characters and a page. Every change saves the whole download list. Stateless; the
-// global state calls it with the application's download list, on the dispatcher thread.
+// global state calls it with the application's download list, on the dispatcher thread. Each call
+// reaches the record under the list's lock and saves after releasing it.
 #pragma once
 
+#include "core/KJLoadList.h"
 #include "core/KJTypes.h"
 
 #include <cstdint>
-
-class KJCommList;
 
 class KJBookmarks {
 public:
@@ -17,8 +17,9 @@ public:
     static int SetMark(KJCommList* list, uint32_t id, const kjchar* text, uint16_t page);
     // Removes bookmark i (past the last: the last): 1, or 0 when not found or none is set.
     static int DelMark(KJCommList* list, uint32_t id, uint16_t i);
-    // The record's own text (callers copy), or null.
-    static const kjchar* GetMarkText(KJCommList* list, uint32_t id, uint16_t i);
+    // Copies the text of bookmark i into out (always terminated): 1, or 0 (out empty) when there
+    // is none.
+    static int GetMarkText(KJCommList* list, uint32_t id, uint16_t i, kjchar (&out)[KJ_MARK_UNITS]);
     static uint16_t GetPageIndex(KJCommList* list, uint32_t id, uint16_t i);
     // 0 also when the stored count is above three.
     static uint16_t GetMarkCount(KJCommList* list, uint32_t id);

@@ -15,8 +15,12 @@ KJCommList::Node* KJCommList::At(uint16_t index) const {
     return n;
 }
 
-int KJCommList::Append(void* value) {
-    KJCriLock lock(m_lock);
+void* KJCommList::ValueLocked(uint16_t index) const {
+    Node* n = At(index);
+    return n == nullptr ? nullptr : n->value;
+}
+
+int KJCommList::AppendLocked(void* value) {
     uint16_t count = m_count.load();
     if (count == kNotFound) {
         return 0;
@@ -31,8 +35,12 @@ int KJCommList::Append(void* value) {
     return 1;
 }
 
-int KJCommList::Insert(uint16_t index, void* value) {
+int KJCommList::Append(void* value) {
     KJCriLock lock(m_lock);
+    return AppendLocked(value);
+}
+
+int KJCommList::InsertLocked(uint16_t index, void* value) {
     uint16_t count = m_count.load();
     if (index > count || count == kNotFound) {
         return 0;
@@ -50,8 +58,12 @@ int KJCommList::Insert(uint16_t index, void* value) {
     return 1;
 }
 
-uint16_t KJCommList::Find(const void* value) {
+int KJCommList::Insert(uint16_t index, void* value) {
     KJCriLock lock(m_lock);
+    return InsertLocked(index, value);
+}
+
+uint16_t KJCommList::FindLocked(const void* value) const {
     uint16_t i = 0;
     for (Node* n = m_head; n != nullptr; n = n->next, ++i) {
         if (n->value == value) {
@@ -59,6 +71,11 @@ uint16_t KJCommList::Find(const void* value) {
         }
     }
     return kNotFound;
+}
+
+uint16_t KJCommList::Find(const void* value) {
+    KJCriLock lock(m_lock);
+    return FindLocked(value);
 }
 
 void* KJCommList::Unlink(uint16_t index) {
@@ -95,8 +112,7 @@ uint16_t KJCommList::Length() const { return m_count.load(); }
 
 void* KJCommList::Value(uint16_t index) {
     KJCriLock lock(m_lock);
-    Node* n = At(index);
-    return n == nullptr ? nullptr : n->value;
+    return ValueLocked(index);
 }
 
 void KJCommList::Swap(uint16_t a, uint16_t b) {
@@ -128,8 +144,7 @@ void KJCommList::SwapDown(uint16_t i) {
     Swap(i, static_cast<uint16_t>(i + 1));
 }
 
-void KJCommList::DeleteList() {
-    KJCriLock lock(m_lock);
+void KJCommList::DeleteLocked() {
     while (m_head != nullptr) {
         Node* next = m_head->next;
         free(m_head->value);
@@ -137,4 +152,9 @@ void KJCommList::DeleteList() {
         m_head = next;
     }
     m_count.store(0);
+}
+
+void KJCommList::DeleteList() {
+    KJCriLock lock(m_lock);
+    DeleteLocked();
 }

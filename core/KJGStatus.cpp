@@ -113,8 +113,8 @@ void KJGStatus::LoadTulveIni() {
 }
 
 int KJGStatus::WriteTulveIni() {
-    _zTTULVEINI copy;
-    memcpy(&copy, &m_tulveIni, sizeof(copy));
+    std::lock_guard<std::mutex> saving(m_iniSaveLock);
+    const _zTTULVEINI copy = GetTulveIni();
     kjchar path[KJPath::kFullUnits];
     kjchar temp[KJPath::kFullUnits];
     KJUserInfo::GetInst()->GetFullPathFileName(LOC_PHONE, FOLDER_SYSTEM, kTulveIniName, path, 1);
@@ -373,7 +373,10 @@ int KJGStatus::DelMark(uint32_t id, uint16_t i) {
 }
 
 const kjchar* KJGStatus::GetMarkText(uint32_t id, uint16_t i) {
-    return KJBookmarks::GetMarkText(KJTulVe::GetInst()->GetLoadList(), id, i);
+    if (KJBookmarks::GetMarkText(KJTulVe::GetInst()->GetLoadList(), id, i, m_markText) == 0) {
+        return nullptr;
+    }
+    return m_markText;
 }
 
 uint16_t KJGStatus::GetPageIndex(uint32_t id, uint16_t i) {

@@ -4,14 +4,16 @@
 // whoever made them); its parts say which threads touch them.
 #pragma once
 
+#include "core/KJLoadList.h"
 #include "core/KJPageList.h"
 #include "core/KJTextTable.h"
 #include "core/KJTypes.h"
 
 #include <atomic>
-#include <memory>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 // Values of the settings record's fields.
 constexpr uint16_t KJ_CHANNEL_DEFAULT = 1029;
@@ -25,8 +27,7 @@ enum : uint8_t {
     NETMODE_OFFLINE = 3
 };
 
-// The 64-byte settings record, in memory as in the file (little-endian). Every part of the reader
-// changes its fields in place; single fields are written whole.
+// The 64-byte settings record, in memory as in the file (little-endian).
 struct _zTTULVEINI {
     uint32_t updateServer; // IPv4 address of the update server, as the login answer gives it
     uint32_t traffic;      // bytes sent and received over the data link
@@ -74,10 +75,22 @@ public:
     // Deletes the singleton (KJProcessReset).
     static void Reset();
 
-    // The settings record; callers read and change fields in place.
-    _zTTULVEINI* GetTulveIni() { return &m_tulveIni; }
-    // Saves the record to the phone root's "system" folder: written to a temporary file that
-    // replaces the old one only once it is whole. 1 on success, else 0.
+    // The settings record is shared by the GUI, dispatcher and network threads and guarded by its
+    // own lock, the last in the lock order: nothing else is taken while it is held.
+    // A copy of the record.
+    _zTTULVEINI GetTulveIni() const {
+        std::lock_guard<std::mutex> lock(m_iniLock);
+        return m_tulveIni;
+    }
+    // Runs change(_zTTULVEINI&) on the record under its lock and returns its result. change only
+    // reads and writes fields: it calls nothing that may take a lock.
+    template <typename Change> auto ChangeTulveIni(Change&& change) {
+        std::lock_guard<std::mutex> lock(m_iniLock);
+        return change(m_tulveIni);
+    }
+    // Saves a copy of the record to the phone root's "system" folder: written to a temporary
+    // file that replaces the old one only once it is whole. Saves from several threads run one
+    // after the other, so the last copy taken is the one kept. 1 on success, else 0.
     int WriteTulveIni();
     // The u32 in the program directory's "icon/clienttype.dat" when it holds exactly 4 bytes,
     // else 0.
@@ -194,6 +207,7 @@ public:
     // thread.
     int SetMark(uint32_t id, const kjchar* text, uint16_t page);
     int DelMark(uint32_t id, uint16_t i);
+    // A copy of the text of bookmark i, valid until the next call; null when there is none.
     const kjchar* GetMarkText(uint32_t id, uint16_t i);
     uint16_t GetPageIndex(uint32_t id, uint16_t i);
     uint16_t GetMarkCount(uint32_t id);
@@ -215,6 +229,9 @@ private:
     uint8_t m_netStatus[4] = {};
     uint8_t m_wORrStatus[4] = {};
     uint32_t m_currentPort = 0;
+    // Taken for the whole of a save, before the record's lock.
+    std::mutex m_iniSaveLock;
+    mutable std::mutex m_iniLock;
     _zTTULVEINI m_tulveIni{};
     KJTextTable m_text;
     KJTextTable m_tip;
@@ -245,6 +262,7 @@ private:
     Screen m_current = Screen::None;
     int m_mainResLoaded = 0;
     uint32_t m_lastPeriodic = 0;
+    kjchar m_markText[KJ_MARK_UNITS] = {};
 
     // Guarded by its own lock.
     KJPageList m_pages;

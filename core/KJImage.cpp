@@ -4,14 +4,37 @@
 
 #include <vector>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <limits>
 
 namespace {
+// Qt hands the conversion of a picture of two such blocks or more to a thread pool of its own,
+// whose hand-overs no sanitizer can follow; strips below that stay on the loading thread.
+constexpr int kStripPixels = 1 << 16;
+
 // Pictures are drawn many times and loaded once: keep them in the format the painter blends fastest.
 QImage ForDrawing(const QImage& decoded) {
-    return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                             : QImage::Format_RGB32);
+    const QImage::Format format =
+        decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (decoded.format() == format) {
+        return decoded;
+    }
+    QImage out(decoded.size(), format);
+    if (out.isNull()) {
+        return out;
+    }
+    const int rows = std::max(1, kStripPixels / decoded.width() - 1);
+    for (int y = 0; y < decoded.height(); y += rows) {
+        const int n = std::min(rows, decoded.height() - y);
+        const QImage strip = decoded.copy(0, y, decoded.width(), n).convertToFormat(format);
+        for (int k = 0; k < n; ++k) {
+            memcpy(out.scanLine(y + k), strip.constScanLine(k),
+                   static_cast<size_t>(out.bytesPerLine()));
+        }
+    }
+    return out;
 }
 
 // Larger files are not pictures of this reader.

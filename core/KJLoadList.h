@@ -1,14 +1,13 @@
-// The download-list record (336 bytes, the same in memory and in "LoadList.dat") and the lookup
-// of an issue's record. The records are values of the application's download list, which owns
-// them; a record found stays valid while no other thread removes it. Any thread.
+// The download-list record (336 bytes, the same in memory and in "LoadList.dat") and the step on
+// an issue's record. The records are values of the application's download list, which owns them;
+// the network worker removes them, so a record is reached only under the list's lock. Any thread.
 #pragma once
 
+#include "core/KJCommList.h"
 #include "core/KJTypes.h"
 
 #include <cstddef>
 #include <cstdint>
-
-class KJCommList;
 
 constexpr size_t KJ_MARK_MAX = 3;
 constexpr size_t KJ_MARK_UNITS = 20;
@@ -43,5 +42,14 @@ static_assert(offsetof(_MAG_LOAD_LIST, title) == 16 && offsetof(_MAG_LOAD_LIST, 
                   offsetof(_MAG_LOAD_LIST, markPage) == 328,
               "download-list record layout");
 
-// The first record of list whose issue id is id; null when there is none (or no list).
-_MAG_LOAD_LIST* KJFindLoadRecord(KJCommList* list, uint32_t id);
+// Runs change(_MAG_LOAD_LIST&) on the first record of list whose issue id is id, under the list's
+// lock: its result, or notFound when there is no such record (or no list). change keeps no pointer
+// into the record and calls nothing that takes the list's lock (such as saving the list).
+template <typename R, typename Change>
+R KJWithLoadRecord(KJCommList* list, uint32_t id, R notFound, Change&& change) {
+    if (list == nullptr) {
+        return notFound;
+    }
+    return list->FindAndChange<_MAG_LOAD_LIST>(
+        [id](const _MAG_LOAD_LIST& record) { return record.magId == id; }, notFound, change);
+}

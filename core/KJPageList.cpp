@@ -380,11 +380,14 @@ void KJPageList::UpdateDownPageList(uint32_t id, const uint32_t* pageIds, uint8_
     if (marked) {
         net->SetMagLoaded(id, 0);
     }
-    const _MAG_LOAD_LIST* record = KJFindLoadRecord(loadList, id);
-    if (record == nullptr) {
+    uint32_t titleId = 0;
+    if (!KJWithLoadRecord(loadList, id, false, [&titleId](_MAG_LOAD_LIST& record) {
+            titleId = record.titleId;
+            return true;
+        })) {
         return;
     }
-    net->PostMsg(REQ_READ_MAG, id, static_cast<intptr_t>(record->titleId), PRIO_NORMAL);
+    net->PostMsg(REQ_READ_MAG, id, static_cast<intptr_t>(titleId), PRIO_NORMAL);
     net->SetPagePriority(first);
 }
 

@@ -110,7 +110,7 @@ void KJPath::SetRoot(uint8_t root) {
             break;
         }
         if (KJGStatus* status = KJGStatus::PeekInst()) {
-            status->GetTulveIni()->storageLocation = STORAGE_PHONE;
+            status->ChangeTulveIni([](_zTTULVEINI& ini) { ini.storageLocation = STORAGE_PHONE; });
         }
         SetRootText(PhoneRoot().c_str(), true);
         break;

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 const char kCardMagFolder[] = "/mmc/mmca1/Korvalen/save/mag";
@@ -55,21 +56,34 @@ _LOCAL_MAG_FILE* NewRecord(const kjchar* path, const kjchar* name) {
     return record;
 }
 
-void AppendFolder(KJCommList* list, const char* devicePath, uint8_t root) {
+// The records of the folder's files; made before the list is locked, since the paths take the
+// folder map's lock.
+std::vector<_LOCAL_MAG_FILE*> FolderRecords(const char* devicePath, uint8_t root) {
     QDir dir(QString::fromStdString(DeviceRoot::Map(devicePath)));
     dir.setNameFilters({QStringLiteral("*.tpub"), QStringLiteral("*.TPUB")});
     dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
     const QStringList names = dir.entryList();
+    std::vector<_LOCAL_MAG_FILE*> records;
     for (const QString& entry : names) {
         const auto* name = reinterpret_cast<const kjchar*>(entry.utf16());
         kjchar path[KJPath::kFullUnits];
         KJUserInfo::GetInst()->GetFullPathFileName(root, FOLDER_MAG, name, path, 1);
-        if (path[0] == 0) {
-            continue;
+        if (path[0] != 0) {
+            records.push_back(NewRecord(path, name));
         }
-        _LOCAL_MAG_FILE* record = NewRecord(path, name);
-        if (!list->Append(record)) {
+    }
+    return records;
+}
+
+std::vector<_LOCAL_MAG_FILE*> PhoneRecords() {
+    printf(" +++++++++++++++++++++     FindDownLoadMagModule\n");
+    return FolderRecords(kPhoneMagFolder, LOC_PHONE);
+}
+
+void AppendAll(KJCommList::Locked& list, const std::vector<_LOCAL_MAG_FILE*>& records) {
+    for (_LOCAL_MAG_FILE* record : records) {
+        if (!list.Append(record)) {
             free(record);
         }
     }
@@ -173,15 +187,20 @@ int Finish(KJFile& file, KJImage* image, kjchar* title, kjchar* issue, uint32_t*
 } // namespace
 
 void FindDownLoadMag(const kjchar*, const kjchar*) {
-    KJCommList* list = KJTulVe::GetInst()->GetLocalMagList();
-    list->DeleteList();
-    AppendFolder(list, kCardMagFolder, LOC_CARD);
-    FindDownLoadMagModule(nullptr);
+    const std::vector<_LOCAL_MAG_FILE*> card = FolderRecords(kCardMagFolder, LOC_CARD);
+    const std::vector<_LOCAL_MAG_FILE*> phone = PhoneRecords();
+    // Replaced in one step: the network side never reads the list empty or half filled.
+    KJTulVe::GetInst()->GetLocalMagList()->WithLock([&](KJCommList::Locked& list) {
+        list.DeleteList();
+        AppendAll(list, card);
+        AppendAll(list, phone);
+    });
 }
 
 void FindDownLoadMagModule(const kjchar*) {
-    printf(" +++++++++++++++++++++     FindDownLoadMagModule\n");
-    AppendFolder(KJTulVe::GetInst()->GetLocalMagList(), kPhoneMagFolder, LOC_PHONE);
+    const std::vector<_LOCAL_MAG_FILE*> phone = PhoneRecords();
+    KJTulVe::GetInst()->GetLocalMagList()->WithLock(
+        [&phone](KJCommList::Locked& list) { AppendAll(list, phone); });
 }
 
 int LoadMagInfo(const kjchar* name, KJImage* image, kjchar* title, kjchar* issue, uint32_t* magId,

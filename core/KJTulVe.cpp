@@ -186,31 +186,36 @@ void KJTulVe::Start(const kjchar* path) {
 
 void KJTulVe::CompleteTulveIni() {
     KJGStatus* status = KJGStatus::GetInst();
-    _zTTULVEINI* ini = status->GetTulveIni();
-    if (ini->version == 0) {
-        ini->storageLocation = STORAGE_CARD;
-        KJUserInfo::GetInst()->GetPrivateIni()->downloading = 1;
-        ini->accessPoint = ACCESS_CMWAP;
-        ini->version = KJ_VERSION_DEFAULT;
-        ini->newVersion = KJ_VERSION_DEFAULT;
+    uint8_t imei[sizeof(_zTTULVEINI::clientId)] = {};
+    GetImei(imei);
+    imei[sizeof(imei) - 1] = 0;
+    uint16_t w = 0;
+    uint16_t h = 0;
+    status->GetScrArea(w, h);
+    const bool fresh = status->ChangeTulveIni([&](_zTTULVEINI& ini) {
+        const bool isFresh = ini.version == 0;
+        if (isFresh) {
+            ini.storageLocation = STORAGE_CARD;
+            ini.accessPoint = ACCESS_CMWAP;
+            ini.version = KJ_VERSION_DEFAULT;
+            ini.newVersion = KJ_VERSION_DEFAULT;
+        }
+        if (strnlen(ini.clientId, sizeof(ini.clientId)) < kMinClientId) {
+            memcpy(ini.clientId, imei, sizeof(ini.clientId));
+        }
+        if (ini.channel == 0) {
+            ini.channel = KJ_CHANNEL_DEFAULT;
+        }
+        if (ini.screenClass == 0) {
+            ini.screenClass = ScreenClassOf(w, h);
+        }
+        ini.connectKind = 0;
+        ini.netMode = NETMODE_NONE;
+        return isFresh;
+    });
+    if (fresh) {
+        KJUserInfo::GetInst()->ChangePrivateIni([](_zTPRIVATEINI& p) { p.downloading = 1; });
     }
-    if (strnlen(ini->clientId, sizeof(ini->clientId)) < kMinClientId) {
-        uint8_t imei[sizeof(ini->clientId)] = {};
-        GetImei(imei);
-        imei[sizeof(imei) - 1] = 0;
-        memcpy(ini->clientId, imei, sizeof(ini->clientId));
-    }
-    if (ini->channel == 0) {
-        ini->channel = KJ_CHANNEL_DEFAULT;
-    }
-    if (ini->screenClass == 0) {
-        uint16_t w = 0;
-        uint16_t h = 0;
-        status->GetScrArea(w, h);
-        ini->screenClass = ScreenClassOf(w, h);
-    }
-    ini->connectKind = 0;
-    ini->netMode = NETMODE_NONE;
 }
 
 void KJTulVe::OpenFirstScreen() {
@@ -222,7 +227,7 @@ void KJTulVe::OpenFirstScreen() {
         return;
     }
     INetEntry* net = INetEntry::Installed();
-    if (user->GetPrivateIni()->autoLogin != 0) {
+    if (user->GetPrivateIni().autoLogin != 0) {
         if (net != nullptr) {
             net->SetUserData(LOGINKIND_LOGIN, record.userId, record.password, nullptr);
         }

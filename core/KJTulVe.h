@@ -76,7 +76,8 @@ public:
     // The screen class of a screen area (every unknown width is class 4).
     static uint8_t ScreenClassOf(uint16_t w, uint16_t h);
 
-    // The shared lists; each operation takes the list's own lock.
+    // The shared lists; each operation takes the list's own lock, and a find with what follows
+    // it runs under that lock as one step (KJCommList::WithLock).
     KJCommList* GetMagCatalogList() const { return m_catalog.get(); }
     KJCommList* GetMagFeeList() const { return m_fees.get(); }
     KJCommList* GetMagClassList() const { return m_classes.get(); }

@@ -6,6 +6,7 @@
 #include "core/KJTea.h"
 #include "core/kjstr.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifndef KJ_USER_RECORD_KEY
@@ -118,7 +119,10 @@ int KJUserInfo::Initialize(_zBaseUserInof* record) {
         !ParseUserRecord(bytes, kRecordBytes, loaded)) {
         return 0;
     }
-    m_base = loaded;
+    {
+        std::lock_guard<std::mutex> lock(m_baseLock);
+        m_base = loaded;
+    }
     TakeUserID(loaded.userId);
     if (record != nullptr) {
         *record = loaded;
@@ -127,7 +131,12 @@ int KJUserInfo::Initialize(_zBaseUserInof* record) {
 }
 
 int KJUserInfo::WriteBaseUserInfo() {
-    _zBaseUserInof copy = m_base;
+    std::lock_guard<std::mutex> saving(m_baseSaveLock);
+    _zBaseUserInof copy{};
+    {
+        std::lock_guard<std::mutex> lock(m_baseLock);
+        copy = m_base;
+    }
     size_t length = strnlen(copy.password, sizeof(copy.password));
     if (length > kMaxPassword) {
         return 0;
@@ -167,17 +176,25 @@ void KJUserInfo::TakeUserID(uint32_t id) {
     bool changed;
     {
         KJCriLock lock(m_lock);
-        m_base.userId = id;
         changed = kjstrcmp(text, m_userIdText) == 0;
         kjstrcpy(m_userIdText, text);
     }
+    bool loaded;
+    {
+        std::lock_guard<std::mutex> lock(m_privateLock);
+        loaded = m_privateLoaded;
+    }
     // The settings belong to one user: a switch must not write them into another's file.
-    if (changed && m_private != nullptr) {
-        LoadPrivateIni();
+    if (changed && loaded) {
+        LoadPrivateIni(false);
     }
 }
 
 void KJUserInfo::SetUserID(uint32_t id) {
+    {
+        std::lock_guard<std::mutex> lock(m_baseLock);
+        m_base.userId = id;
+    }
     TakeUserID(id);
 }
 
@@ -185,10 +202,8 @@ void KJUserInfo::SetUserNick(const kjchar* nick) {
     if (nick == nullptr) {
         return;
     }
-    size_t n = kjstrlen(nick);
-    if (n > kNickUnits - 1) {
-        n = kNickUnits - 1;
-    }
+    size_t n = std::min(kjstrlen(nick), kNickUnits - 1);
+    std::lock_guard<std::mutex> lock(m_baseLock);
     memset(m_base.nick, 0, sizeof(m_base.nick));
     memcpy(m_base.nick, nick, n * sizeof(kjchar));
 }
@@ -197,6 +212,7 @@ int KJUserInfo::SetPassWord(const char* password) {
     if (password == nullptr || strlen(password) > kMaxPassword) {
         return 0;
     }
+    std::lock_guard<std::mutex> lock(m_baseLock);
     memset(m_base.password, 0, sizeof(m_base.password));
     memcpy(m_base.password, password, strlen(password));
     return 1;
@@ -205,29 +221,70 @@ int KJUserInfo::SetPassWord(const char* password) {
 int KJUserInfo::SetBasicUserInfo(_zBaseUserInof record) {
     record.password[sizeof(record.password) - 1] = 0;
     record.nick[kNickUnits - 1] = 0;
-    if (!SetPassWord(record.password)) {
+    size_t length = strlen(record.password);
+    if (length > kMaxPassword) {
         return 0;
     }
-    SetUserNick(record.nick);
+    {
+        // One change, so that no reader or save sees the new password with the old user.
+        std::lock_guard<std::mutex> lock(m_baseLock);
+        m_base.userId = record.userId;
+        memset(m_base.password, 0, sizeof(m_base.password));
+        memcpy(m_base.password, record.password, length);
+        memset(m_base.nick, 0, sizeof(m_base.nick));
+        memcpy(m_base.nick, record.nick, kjstrlen(record.nick) * sizeof(kjchar));
+    }
     TakeUserID(record.userId);
     return 1;
 }
 
+uint32_t KJUserInfo::GetUserID() const {
+    std::lock_guard<std::mutex> lock(m_baseLock);
+    return m_base.userId;
+}
+
+std::u16string KJUserInfo::GetUserNick() const {
+    std::lock_guard<std::mutex> lock(m_baseLock);
+    return std::u16string(m_base.nick);
+}
+
+std::string KJUserInfo::GetPassWord() const {
+    std::lock_guard<std::mutex> lock(m_baseLock);
+    return std::string(m_base.password, strnlen(m_base.password, sizeof(m_base.password)));
+}
+
 int KJUserInfo::GetBasicUserInfo(_zBaseUserInof& record) const {
+    std::lock_guard<std::mutex> lock(m_baseLock);
     record.userId = m_base.userId;
     memcpy(record.nick, m_base.nick, sizeof(record.nick));
     memcpy(record.password, m_base.password, sizeof(record.password));
     return 1;
 }
 
+std::u16string KJUserInfo::GetUserIDText() const {
+    KJCriLock lock(m_lock);
+    return std::u16string(m_userIdText);
+}
+
+void KJUserInfo::SetUserAccount(const _GET_BALANCE_ACK& account) {
+    std::lock_guard<std::mutex> lock(m_baseLock);
+    m_account = account;
+}
+
 void KJUserInfo::SetUserAccount(uint32_t a, uint32_t b, _KJTIME t, uint32_t c) {
+    std::lock_guard<std::mutex> lock(m_baseLock);
     m_account.valueA = a;
     m_account.valueB = b;
     m_account.date = t;
     m_account.valueC = c;
 }
 
-void KJUserInfo::LoadPrivateIni() {
+_GET_BALANCE_ACK KJUserInfo::GetUserAccount() const {
+    std::lock_guard<std::mutex> lock(m_baseLock);
+    return m_account;
+}
+
+void KJUserInfo::LoadPrivateIni(bool first) {
     _zTPRIVATEINI fresh{};
     fresh.downloading = 1;
     fresh.autoLogin = 1;
@@ -238,19 +295,32 @@ void KJUserInfo::LoadPrivateIni() {
         ReadOver(path, &fresh, sizeof(fresh));
     }
     fresh.mobile[sizeof(fresh.mobile) - 1] = 0;
-    *m_private = fresh;
+    std::lock_guard<std::mutex> lock(m_privateLock);
+    // Another thread's first load may have come first and been changed since.
+    if (first && m_privateLoaded) {
+        return;
+    }
+    m_private = fresh;
+    m_privateLoaded = true;
 }
 
-_zTPRIVATEINI* KJUserInfo::GetPrivateIni() {
-    if (m_private == nullptr) {
-        m_private = std::make_unique<_zTPRIVATEINI>();
-        LoadPrivateIni();
+void KJUserInfo::EnsurePrivateIni() {
+    {
+        std::lock_guard<std::mutex> lock(m_privateLock);
+        if (m_privateLoaded) {
+            return;
+        }
     }
-    return m_private.get();
+    LoadPrivateIni(true);
+}
+
+_zTPRIVATEINI KJUserInfo::GetPrivateIni() {
+    return ChangePrivateIni([](_zTPRIVATEINI& p) { return p; });
 }
 
 int KJUserInfo::WritePrivateIni() {
-    _zTPRIVATEINI copy = *GetPrivateIni();
+    std::lock_guard<std::mutex> saving(m_privateSaveLock);
+    const _zTPRIVATEINI copy = GetPrivateIni();
     kjchar path[KJPath::kFullUnits];
     GetFullPathFileName(LOC_PHONE, FOLDER_USER_SYSTEM, kPrivateName, path, 1);
     KJFile file;

@@ -1,8 +1,12 @@
 // The signed-in user: the base record stored enciphered in "login.dat", the account state last
 // reported by the service, the private settings "privateini.dat", and the folder map whose user
 // folders are named by the user id. A process-long singleton made by the first GetInst, deleted
-// only by the process reset; used by the GUI, dispatcher and network threads (only the folder map
-// is locked).
+// only by the process reset; used by the GUI, dispatcher and network threads.
+//
+// Locks: the folder map (with the id text) has one, the base record with the account state one,
+// the private settings one. The record locks come last in the lock order: nothing else is taken
+// while one is held, and callers get copies. The folder map's lock may take the settings record's
+// lock (a missing card marks the storage place); saves copy under a record lock and write after.
 #pragma once
 
 #include "core/KJCriSection.h"
@@ -12,7 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <mutex>
+#include <string>
 
 // Folders of the folder map.
 enum : uint8_t {
@@ -99,7 +104,8 @@ public:
     // Loads the stored "login.dat" (phone, card, then program directory) into record and this
     // object; 1 when a sound record was found, 0 when none was (or it was not 168 bytes).
     int Initialize(_zBaseUserInof* record);
-    // Stores the base record in the phone's "login.dat" (0600); 1 when it was written whole.
+    // Stores a copy of the base record in the phone's "login.dat" (0600); 1 when it was written
+    // whole. Saves from several threads run one after the other.
     int WriteBaseUserInfo();
     // The record held in a "login.dat" image: 1 and record filled (plain password) when bytes is
     // exactly a record, else 0. A cipher text that does not decipher gives an empty password.
@@ -111,22 +117,29 @@ public:
     int SetPassWord(const char* password);
     // Takes id, nickname and password; 0 (nothing taken) when the password cannot be stored.
     int SetBasicUserInfo(_zBaseUserInof record);
-    uint32_t GetUserID() const { return m_base.userId; }
-    const kjchar* GetUserNick() const { return m_base.nick; }
-    const char* GetPassWord() const { return m_base.password; }
+    uint32_t GetUserID() const;
+    std::u16string GetUserNick() const;
+    std::string GetPassWord() const;
+    // A copy of the base record (plain password); 1.
     int GetBasicUserInfo(_zBaseUserInof& record) const;
     // The user id in decimal; empty while no user is known.
-    const kjchar* GetUserIDText() const { return m_userIdText; }
+    std::u16string GetUserIDText() const;
 
-    void SetUserAccount(const _GET_BALANCE_ACK& account) { m_account = account; }
+    void SetUserAccount(const _GET_BALANCE_ACK& account);
     // After a purchase: values A and B, the first date and value C.
     void SetUserAccount(uint32_t a, uint32_t b, _KJTIME t, uint32_t c);
-    _GET_BALANCE_ACK GetUserAccount() const { return m_account; }
+    _GET_BALANCE_ACK GetUserAccount() const;
 
-    // The current user's private settings, loaded at the first call and again whenever the user
-    // id changes; callers change fields in place.
-    _zTPRIVATEINI* GetPrivateIni();
-    // Stores them in the user's system folder on the phone; 1 when written whole.
+    // The current user's private settings, loaded at the first use and again whenever the user
+    // id changes. A copy; ChangePrivateIni runs change(_zTPRIVATEINI&) under their lock and
+    // returns its result (change only reads and writes fields).
+    _zTPRIVATEINI GetPrivateIni();
+    template <typename Change> auto ChangePrivateIni(Change&& change) {
+        EnsurePrivateIni();
+        std::lock_guard<std::mutex> lock(m_privateLock);
+        return change(m_private);
+    }
+    // Stores a copy in the user's system folder on the phone; 1 when written whole.
     int WritePrivateIni();
 
     // Writes into out (KJPath::kFullUnits units) the path of name in folder of root, making the
@@ -145,12 +158,23 @@ private:
     bool AddFolders(uint8_t folder, char create);
     // Sets the id text; reloads the private settings when it names another user.
     void TakeUserID(uint32_t id);
-    void LoadPrivateIni();
+    void EnsurePrivateIni();
+    // Reads the current user's settings; a first load does not replace settings already loaded.
+    void LoadPrivateIni(bool first);
 
+    // The folder map and the id text it names user folders by.
+    mutable KJCriSection m_lock;
     kjchar m_userIdText[kUserIdUnits] = {};
+    KJPath m_path;
+
+    mutable std::mutex m_baseLock;
     _zBaseUserInof m_base{};
     _GET_BALANCE_ACK m_account{};
-    std::unique_ptr<_zTPRIVATEINI> m_private;
-    KJCriSection m_lock;
-    KJPath m_path;
+    // Taken for the whole of a save of the base record, before its lock.
+    std::mutex m_baseSaveLock;
+
+    std::mutex m_privateLock;
+    _zTPRIVATEINI m_private{};
+    bool m_privateLoaded = false;
+    std::mutex m_privateSaveLock;
 };

@@ -24,6 +24,5 @@ _zTRECT KJDesignToScreen(const _zTRECT& r, const _zTRECT& screen, const _zTRECT&
 
 uint8_t KJFontStep() {
     constexpr uint8_t kMaxFontStep = 2;
-    const _zTPRIVATEINI* ini = KJUserInfo::GetInst()->GetPrivateIni();
-    return ini == nullptr ? 0 : std::min(ini->fontStep, kMaxFontStep);
+    return std::min(KJUserInfo::GetInst()->GetPrivateIni().fontStep, kMaxFontStep);
 }

@@ -30,9 +30,9 @@ constexpr const char16_t* kUserListName = u"UserList.dat";
 bool Failed(uintptr_t p1) { return KJWord32(p1) == kFailed; }
 
 // The settings record: a copy to read, and changes made in one step.
-_zTTULVEINI Ini() { return *KJGStatus::GetInst()->GetTulveIni(); }
+_zTTULVEINI Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
 template <typename Change> void ChangeIni(Change&& change) {
-    change(*KJGStatus::GetInst()->GetTulveIni());
+    KJGStatus::GetInst()->ChangeTulveIni(change);
 }
 
 uint8_t FeedKind(uintptr_t p2) { return static_cast<uint8_t>((p2 >> 16) & 0xFF); }
@@ -798,11 +798,11 @@ void CCommonLogicHandler::UserModified() {
         info = m_userInfo;
     }
     KJUserInfo* user = KJUserInfo::GetInst();
-    if (_zTPRIVATEINI* ini = user->GetPrivateIni()) {
-        memcpy(ini->mobile, info.mobile, sizeof ini->mobile);
-        ini->mobile[sizeof ini->mobile - 1] = 0;
-        user->WritePrivateIni();
-    }
+    user->ChangePrivateIni([&](_zTPRIVATEINI& ini) {
+        memcpy(ini.mobile, info.mobile, sizeof ini.mobile);
+        ini.mobile[sizeof ini.mobile - 1] = 0;
+    });
+    user->WritePrivateIni();
     char password[sizeof info.password + 1] = {};
     memcpy(password, info.password, sizeof info.password);
     user->SetPassWord(password);
@@ -819,14 +819,14 @@ uint32_t CCommonLogicHandler::ModifyUserInfo(const char* mobile, const char* pas
     }
     KJUserInfo* user = KJUserInfo::GetInst();
     _USERINFO info{};
-    const _zTPRIVATEINI* ini = user->GetPrivateIni();
-    char storedMobile[sizeof ini->mobile + 1] = {};
-    if (ini != nullptr) {
-        memcpy(storedMobile, ini->mobile, sizeof ini->mobile);
-    }
+    const _zTPRIVATEINI ini = user->GetPrivateIni();
+    char storedMobile[sizeof ini.mobile + 1] = {};
+    memcpy(storedMobile, ini.mobile, sizeof ini.mobile);
+    const std::string storedPassword = user->GetPassWord();
+    const std::u16string storedNick = user->GetUserNick();
     CopyField(info.mobile, mobile != nullptr ? mobile : storedMobile);
-    CopyField(info.password, password != nullptr ? password : user->GetPassWord());
-    kjstrcpy(info.nick, nick != nullptr ? nick : user->GetUserNick(),
+    CopyField(info.password, password != nullptr ? password : storedPassword.c_str());
+    kjstrcpy(info.nick, nick != nullptr ? nick : reinterpret_cast<const kjchar*>(storedNick.c_str()),
              sizeof info.nick / sizeof info.nick[0]);
     {
         std::lock_guard<std::mutex> lock(m_userInfoLock);

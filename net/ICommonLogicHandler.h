@@ -1,6 +1,7 @@
 // What the transaction object needs of the common logic handler besides its requests: the local
 // check before queuing (on the posting thread), the periodic loops and the deletion of an issue
-// (on the worker). Owned by the transaction object.
+// (on the worker), and the clock's keep-alive (on the GUI thread). Owned by the transaction
+// object.
 #pragma once
 
 #include "core/KJTypes.h"
@@ -17,8 +18,12 @@ public:
     virtual void LoopUpdate() = 0;
     virtual void LoopLoadMag() = 0;
     virtual void LoopActRec() = 0;
+    // name: null, or a text the call may only read (the queued request's own copy, freed after
+    // the call).
     virtual uint32_t DeleteMag(uint32_t issueId, const kjchar* name) = 0;
-    // The clock's session keep-alive; GUI thread.
+    // The clock's session keep-alive: GUI thread, with the screen lock held, while the worker
+    // runs the handler's requests; what it shares with them must be locked or atomic. It posts
+    // requests and takes no screen work.
     virtual void ActiveSessionKey() = 0;
     // Screens, when a list answer arrives: 1 when its list is now loaded from a valid cache.
     virtual uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) = 0;

@@ -350,7 +350,7 @@ void KJCMNETComm::NoResponses() {
 }
 
 void KJCMNETComm::FluxStatistic(uint32_t n) {
-    KJGStatus::GetInst()->GetTulveIni()->traffic += n;
+    KJGStatus::GetInst()->ChangeTulveIni([n](_zTTULVEINI& ini) { ini.traffic += n; });
 }
 
 uint32_t KJCMNETComm::DNS2IP(const char* host) {

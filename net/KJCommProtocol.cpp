@@ -2,6 +2,7 @@
 
 #include "core/CRecvPacket.h"
 #include "core/KJCommList.h"
+#include "core/KJFile.h"
 #include "core/KJGStatus.h"
 #include "core/KJProcessObject.h"
 #include "core/KJProcessReset.h"
@@ -9,9 +10,8 @@
 #include "core/KJTea.h"
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
-#include "net/IThreadTranslate.h"
-#include "core/KJFile.h"
 #include "core/kjstr.h"
+#include "net/IThreadTranslate.h"
 #include "net/KJAccountPackets.h"
 #include "net/KJCMNETComm.h"
 #include "net/KJCatalogPackets.h"
@@ -168,11 +168,13 @@ KJCommProtocol::KJCommProtocol(IServerLinkFactory* factory)
     : m_links(factory, &m_waits), m_net(kNetBufferSize) {
     m_accountLock.CreateCriSection();
     m_boughtLock.CreateCriSection();
-    _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
-    if (strnlen(ini->clientId, sizeof ini->clientId) < kMinClientId) {
-        memset(ini->clientId, 0, sizeof ini->clientId);
-        KJCMNETComm::CreateRandomKey(ini->clientId);
-    }
+    char key[sizeof(_zTTULVEINI::clientId)] = {};
+    KJCMNETComm::CreateRandomKey(key);
+    KJGStatus::GetInst()->ChangeTulveIni([&key](_zTTULVEINI& ini) {
+        if (strnlen(ini.clientId, sizeof ini.clientId) < kMinClientId) {
+            memcpy(ini.clientId, key, sizeof ini.clientId);
+        }
+    });
 }
 
 KJCommProtocol::~KJCommProtocol() = default;
@@ -210,7 +212,7 @@ void KJCommProtocol::SetUserData(uint8_t kind, uint32_t userId, const char* pass
         CopyText(m_mobile, sizeof m_mobile, mobile);
         m_loginRegistration = kind == LOGINKIND_LOGIN ? 1 : 0;
     }
-    if (KJGStatus::GetInst()->GetTulveIni()->netMode != NETMODE_ONLINE) {
+    if (KJGStatus::GetInst()->GetTulveIni().netMode != NETMODE_ONLINE) {
         Post(REQ_ACCOUNT, kind, 0, PRIO_SESSION);
     }
 }
@@ -451,29 +453,29 @@ uint32_t KJCommProtocol::SendSession(uint32_t ip, uint32_t port, uint16_t comman
 
 uint32_t KJCommProtocol::Register(uint32_t ip, uint32_t port) {
     KJGStatus* status = KJGStatus::GetInst();
-    const _zTTULVEINI* ini = status->GetTulveIni();
-    char clientId[sizeof ini->clientId + 1] = {};
-    memcpy(clientId, ini->clientId, sizeof ini->clientId);
+    const _zTTULVEINI ini = status->GetTulveIni();
+    char clientId[sizeof ini.clientId + 1] = {};
+    memcpy(clientId, ini.clientId, sizeof ini.clientId);
     uint32_t n = 0;
     {
         KJCriLock lock(m_accountLock);
         n = KJAccountPackets::Register(m_plain, kPlainSize, clientId, status->GetClientType(),
-                                       m_password, ini->channel);
+                                       m_password, ini.channel);
     }
     return SendPreLogin(ip, port, CMD_REGISTER, 0, n);
 }
 
 uint32_t KJCommProtocol::Login(uint32_t ip, uint32_t port) {
-    const _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
-    char clientId[sizeof ini->clientId + 1] = {};
-    memcpy(clientId, ini->clientId, sizeof ini->clientId);
+    const _zTTULVEINI ini = KJGStatus::GetInst()->GetTulveIni();
+    char clientId[sizeof ini.clientId + 1] = {};
+    memcpy(clientId, ini.clientId, sizeof ini.clientId);
     uint32_t n = 0;
     uint32_t userId = 0;
     {
         KJCriLock lock(m_accountLock);
         userId = m_userId;
-        KJLoginFields fields{userId,          ini->channel,     ini->version, m_loginValue,
-                             ini->screenClass, ini->accessPoint, m_password,   clientId};
+        KJLoginFields fields{userId,          ini.channel,     ini.version, m_loginValue,
+                             ini.screenClass, ini.accessPoint, m_password,  clientId};
         n = KJAccountPackets::Login(m_plain, kPlainSize, fields);
     }
     return SendPreLogin(ip, port, CMD_LOGIN, userId, n);
@@ -490,9 +492,9 @@ uint32_t KJCommProtocol::GetBalanceInfo(uint32_t ip, uint32_t port) {
 }
 
 uint32_t KJCommProtocol::GetAllUserID(uint32_t ip, uint32_t port) {
-    const _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
-    char clientId[sizeof ini->clientId + 1] = {};
-    memcpy(clientId, ini->clientId, sizeof ini->clientId);
+    const _zTTULVEINI ini = KJGStatus::GetInst()->GetTulveIni();
+    char clientId[sizeof ini.clientId + 1] = {};
+    memcpy(clientId, ini.clientId, sizeof ini.clientId);
     return SendPreLogin(ip, port, CMD_GET_ALL_USER_ID, 0,
                         KJAccountPackets::GetAllUserID(m_plain, kPlainSize, clientId));
 }
@@ -804,7 +806,7 @@ uint32_t KJCommProtocol::UnpackData(const XT_HEAD* head, const uint8_t* body) {
             return 1;
         }
         AccountFailed(PREQ_LOGIN, 0, 0, GetNetError());
-        if (KJGStatus::GetInst()->GetTulveIni()->netMode == NETMODE_ONLINE) {
+        if (KJGStatus::GetInst()->GetTulveIni().netMode == NETMODE_ONLINE) {
             m_loggedIn.store(1);
             KJCriLock lock(m_accountLock);
             m_userId = KJUserInfo::GetInst()->GetUserID();
@@ -944,9 +946,19 @@ void KJCommProtocol::StoreUser(uint32_t userId, const kjchar* nick) {
         memcpy(password, m_password, sizeof password);
     }
     KJUserInfo* user = KJUserInfo::GetInst();
-    user->SetPassWord(password);
-    user->SetUserID(userId);
-    user->SetUserNick(nick);
+    _zBaseUserInof record{};
+    user->GetBasicUserInfo(record);
+    // A password the record cannot store leaves the stored one.
+    if (strnlen(password, sizeof password) <= KJUserInfo::kMaxPassword) {
+        memcpy(record.password, password, sizeof record.password);
+    }
+    record.userId = userId;
+    if (nick != nullptr) {
+        memset(record.nick, 0, sizeof record.nick);
+        memcpy(record.nick, nick,
+               std::min(kjstrlen(nick), KJUserInfo::kNickUnits - 1) * sizeof(kjchar));
+    }
+    user->SetBasicUserInfo(record);
     user->WriteBaseUserInfo();
 }
 
@@ -982,16 +994,18 @@ uint32_t KJCommProtocol::LoginAck(const uint8_t* body, uint32_t length) {
     }
     KJLoginAnswer answer{};
     KJAccountPackets::ReadLogin(in, &answer);
-    _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
-    if (answer.updateFlag == KJAccountPackets::kUpdateOffered) {
-        ini->newVersion = answer.newVersion;
-        ini->updateServer = answer.updateServer;
-    } else if (answer.updateFlag < KJAccountPackets::kUpdateOffered) {
-        ini->updatePending = 0;
-    }
-    ini->accountMode = answer.accountMode;
+    const uint32_t updateServer = KJGStatus::GetInst()->ChangeTulveIni([&answer](_zTTULVEINI& ini) {
+        if (answer.updateFlag == KJAccountPackets::kUpdateOffered) {
+            ini.newVersion = answer.newVersion;
+            ini.updateServer = answer.updateServer;
+        } else if (answer.updateFlag < KJAccountPackets::kUpdateOffered) {
+            ini.updatePending = 0;
+        }
+        ini.accountMode = answer.accountMode;
+        return ini.updateServer;
+    });
     m_links.SetBusinessAddress(answer.business);
-    m_links.SetUpdateAddress(ini->updateServer);
+    m_links.SetUpdateAddress(updateServer);
     {
         KJCriLock lock(m_accountLock);
         memcpy(m_sessionKey, answer.sessionKey, kKeyBytes);
@@ -1025,14 +1039,17 @@ uint32_t KJCommProtocol::ReqAllUserIDAck(const uint8_t* body, uint32_t length) {
         return 0;
     }
     if (m_users != nullptr) {
-        m_users->DeleteList();
-        for (uint32_t i = 0; i < n && i < KJAccountPackets::kMaxUserIds; ++i) {
-            uint32_t* value = KJCommList::NewValue<uint32_t>();
-            *value = ids[i];
-            if (m_users->Append(value) == 0) {
-                free(value);
+        // Replaced in one step: a screen never reads the list empty or half filled.
+        m_users->WithLock([&ids, n](KJCommList::Locked& users) {
+            users.DeleteList();
+            for (uint32_t i = 0; i < n && i < KJAccountPackets::kMaxUserIds; ++i) {
+                uint32_t* value = KJCommList::NewValue<uint32_t>();
+                *value = ids[i];
+                if (users.Append(value) == 0) {
+                    free(value);
+                }
             }
-        }
+        });
     }
     return 1;
 }
@@ -1169,7 +1186,8 @@ uint32_t KJCommProtocol::ReqMagPicsAck(const uint8_t* body, uint32_t length) {
     for (const KJCoverPicture& p : pictures) {
         if (KJListCache::CreateCoverCache(p.magId, p.data, p.length) == 0 && p.length > 0) {
             SetNetError(NETERR_STORE_WRITE);
-            KJGStatus::GetInst()->GetTulveIni()->netMode = NETMODE_OFFLINE;
+            KJGStatus::GetInst()->ChangeTulveIni(
+                [](_zTTULVEINI& ini) { ini.netMode = NETMODE_OFFLINE; });
             ToScreens(MSG_STORE_WRITE_FAILED, 0, 0);
             return 0;
         }
@@ -1438,7 +1456,8 @@ uint32_t KJCommProtocol::ReqBalanceInfoAck(const uint8_t* body, uint32_t length,
         return 0;
     }
     KJUserInfo::GetInst()->SetUserAccount(account);
-    KJGStatus::GetInst()->GetTulveIni()->smsSubscribed = account.smsSubscribed;
+    KJGStatus::GetInst()->ChangeTulveIni(
+        [&](_zTTULVEINI& ini) { ini.smsSubscribed = account.smsSubscribed; });
     Post(answerId, 1, code, PRIO_NORMAL);
     return 1;
 }
@@ -1507,8 +1526,8 @@ uint32_t KJCommProtocol::GetUpdatePacket(uint32_t ip, uint32_t port) {
     }
     uint32_t have = partial.GetLength();
     partial.close();
-    const _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
-    const uint16_t values[3] = {ini->channel, ini->version, ini->newVersion};
+    const _zTTULVEINI ini = KJGStatus::GetInst()->GetTulveIni();
+    const uint16_t values[3] = {ini.channel, ini.version, ini.newVersion};
     return SendSession(ip, port, CMD_GET_UPDATE,
                        KJMoneyPackets::UpdatePacket(m_plain, kPlainSize, GetUserID(), values, have));
 }
@@ -1546,7 +1565,7 @@ uint32_t KJCommProtocol::ReqUpdatePacketAck(const uint8_t* body, uint32_t length
         SetNetError(NETERR_STORE_WRITE);
         return 0;
     }
-    KJGStatus::GetInst()->GetTulveIni()->updatePending = 1;
+    KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) { ini.updatePending = 1; });
     KJGStatus::GetInst()->WriteTulveIni();
     return 1;
 }

@@ -4,8 +4,9 @@
 // parked until a login, the feed requests in flight, the account requests to ask again). The
 // reader's instance is a process-long singleton (GetInst) until the process reset; tests make
 // their own with scripted transports. Requests, replies and links run on the network worker;
-// SetUserData and SetUrlClassID on the dispatcher; the account data, the wait lists and the
-// bought list are locked.
+// SetUserData on the dispatcher or the GUI thread (start-up), SetUrlClassID on the dispatcher,
+// HeartbeatConnectPro on the GUI thread; the account data, the wait lists and the bought list are
+// locked.
 #pragma once
 
 #include "core/KJCriSection.h"
@@ -65,7 +66,7 @@ public:
     void AnalyseWaitTimeOut() override;
 
     // The account data of the next account request (kind LOGINKIND_); posts REQ_ACCOUNT unless
-    // the reader is online. Dispatcher thread.
+    // the reader is online. Dispatcher or GUI thread.
     void SetUserData(uint8_t kind, uint32_t userId, const char* password, const char* mobile);
     // The clock's heartbeat step: the service keeps sessions by continue-session requests, so it
     // sends nothing.

@@ -5,9 +5,10 @@
 #include "core/KJProcessObject.h"
 #include "core/KJProcessReset.h"
 #include "core/KJProcessValues.h"
-#include "core/KJUserInfo.h"
 #include "core/KJQueue.h"
+#include "core/KJUserInfo.h"
 #include "net/KJNetDef.h"
+#include "net/KJQueuedText.h"
 
 #include <atomic>
 #include <cstdio>
@@ -71,7 +72,9 @@ void SleepMs(uint32_t ms) {
     }
 }
 
-uint8_t NetMode() { return KJGStatus::GetInst()->GetTulveIni()->netMode; }
+uint8_t NetMode() {
+    return KJGStatus::GetInst()->GetTulveIni().netMode;
+}
 
 bool UpdateArchiveWaits() {
     kjchar path[KJPath::kFullUnits];
@@ -109,7 +112,7 @@ void KJCommTransaction::SetHandlerFactory(KJNetHandlerFactory factory) { g_facto
 KJCommTransaction::KJCommTransaction(KJNetHandlerFactory factory)
     : m_queue(std::make_unique<KJCommMsgQueue>()) {
     if (UpdateArchiveWaits()) {
-        KJGStatus::GetInst()->GetTulveIni()->updatePending = 1;
+        KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) { ini.updatePending = 1; });
     }
     m_handlers = factory(this);
     if (m_handlers.protocol == nullptr) {
@@ -128,8 +131,11 @@ KJCommTransaction::KJCommTransaction(KJNetHandlerFactory factory)
 KJCommTransaction::~KJCommTransaction() {
     m_stop.store(true);
     m_queue->Wake();
-    std::unique_lock<std::mutex> lock(m_stopMutex);
-    m_stopCond.wait(lock, [this] { return m_stopped; });
+    {
+        std::unique_lock<std::mutex> lock(m_stopMutex);
+        m_stopCond.wait(lock, [this] { return m_stopped; });
+    }
+    DropQueued();
 }
 
 uintptr_t KJCommTransaction::KeepText(uintptr_t text) {
@@ -150,19 +156,37 @@ uint32_t KJCommTransaction::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint
         m_autoRegPending.store(1);
     }
     uint32_t local = m_handlers.common ? m_handlers.common->IsAvailMsg(msg) : 1;
-    if (id == REQ_DELETE_MAG) {
-        m_queue->PushInBack(msg);
-    }
+    // A deletion is queued whatever follows, and only once: a second push could find the first
+    // already taken and carry out (and free) the same request twice.
+    const bool deletion = id == REQ_DELETE_MAG;
+    const int deletionPushed = deletion ? Queue(msg) : KJCommMsgQueue::kPushFull;
     if (priority != PRIO_ALWAYS) {
         uint8_t mode = NetMode();
         if (mode == NETMODE_OFFLINE || local == 0 || mode == NETMODE_LOGIN_FAILED) {
             return 0;
         }
     }
-    if (m_queue->PushInBack(msg) == KJCommMsgQueue::kPushFull) {
+    if ((deletion ? deletionPushed : Queue(msg)) == KJCommMsgQueue::kPushFull) {
         return 0;
     }
     return local == 2 ? 2 : 1;
+}
+
+int KJCommTransaction::Queue(const _zTMSG& msg) {
+    const _zTMSG owned = KJQueuedText::Own(msg);
+    int pushed = m_queue->PushInBack(owned);
+    if (pushed != KJCommMsgQueue::kPushStored) {
+        KJQueuedText::Release(owned);
+    }
+    return pushed;
+}
+
+void KJCommTransaction::DropQueued() {
+    while (m_queue->GetCount() != 0) {
+        _zTMSG msg{};
+        m_queue->Pop(msg);
+        KJQueuedText::Release(msg);
+    }
 }
 
 uint32_t KJCommTransaction::PostMessageToUI(uint32_t id, uintptr_t p1, intptr_t p2) {
@@ -310,7 +334,7 @@ void KJCommTransaction::GoIdle() {
 void KJCommTransaction::BringLinkUp() {
     int32_t status = 0;
     if (GPRSConnect(&status) == 0 || (status != 0 && status != 16)) {
-        m_queue->Clear();
+        DropQueued();
         PostMessageToUI(ANS_NET_DOWN, static_cast<uint32_t>(status), 0);
         SleepMs(kTurnSleepMs);
         return;
@@ -337,7 +361,7 @@ void KJCommTransaction::TakeRequest() {
     switch (id) {
     case REQ_NET_CANCEL:
         PostMessageToUI(ANS_NET_CANCELLED, 0, 0);
-        m_queue->Clear();
+        DropQueued();
         m_linkState = LINKSTATE_DOWN;
         break;
     case REQ_NET_RETRY:
@@ -345,13 +369,14 @@ void KJCommTransaction::TakeRequest() {
         PostMessageToUI(ANS_NET_UP, 0, 0);
         break;
     case REQ_CLEAR_QUEUE:
-        m_queue->Clear();
+        DropQueued();
         PostMessageToUI(ANS_QUEUE_CLEARED, 0, 0);
         break;
     default:
         ProcessMessage(&msg);
         break;
     }
+    KJQueuedText::Release(msg);
     if (id != REQ_WAKE && id != PREQ_SET_HOT_PAGE) {
         m_lastActivity = KJFile::GetTime();
     }

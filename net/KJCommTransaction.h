@@ -1,9 +1,14 @@
 // The network side's entry point and its worker. Requests wait in a priority ring and the worker
 // thread takes one per turn, routes it to a logic handler or the protocol and polls the server
-// links between requests; the clock's periodic network work is also carried out by the worker,
-// so no other thread ever reaches the protocol, its wait lists or the transports. PostMsg and
-// GetLoadMission run on the caller's thread. The reader's instance is a process-long singleton
-// (GetInst) until the process reset; tests make their own, and deleting one stops its worker.
+// links between requests; it also carries out the clock's periodic network work and the idle
+// save. Only the worker reaches the handlers' requests, the protocol's wait lists and the
+// transports.
+// Other threads: PostMsg runs on the poster's thread (screens, handlers, the protocol) with the
+// common handler's local check; the 5-second clock on the GUI thread, holding the screen lock,
+// calls ActiveSessionKey, which runs the common handler's keep-alive there, and GetLoadMission,
+// which only queues. The reader's instance is a process-long singleton (GetInst) until the
+// process reset; tests make their own, and deleting one stops its worker and frees what is still
+// queued.
 #pragma once
 
 #include "core/KJThread.h"
@@ -48,15 +53,17 @@ public:
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
     uint32_t PostMessageToUI(uint32_t id, uintptr_t p1, intptr_t p2) override;
 
+    // The worker's side of the request queue.
     uint32_t GetMessageSize();
     void TryWaitForNewMessage();
     uint32_t GetMsg(_zTMSG& msg);
-    // The result of the handler that takes the id; 0 when none does.
+    // The result of the handler that takes the id; 0 when none does. Worker thread.
     uint32_t ProcessMessage(_zTMSG* msg);
     uint32_t CheckIfAnyNetworkData();
-    // Called by the 5-second clock: queues the periodic work for the worker and returns at once.
-    // The clock's session keep-alive, handed to the common handler (GUI thread).
+    // The clock's session keep-alive: the common handler's, run at once on the caller's thread
+    // (the GUI thread, with the screen lock held).
     void ActiveSessionKey();
+    // The clock's periodic work: queued for the worker; returns at once.
     void GetLoadMission();
     // Forwarded to the common handler on the caller's thread; 0 without one.
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2);
@@ -66,7 +73,7 @@ public:
     uint32_t SetNominateFriendData(const kjchar* name, uint8_t count, const char* number);
     // A copy of a title's fee record; false without one (or without a common handler).
     bool GetMagFee(uint32_t magId, _MAG_FEE_INFO* fee);
-    // Foreground requests pause the background download.
+    // Foreground requests pause the background download. Worker thread, as it takes a request.
     void PauseLoadMission(const _zTMSG& msg);
 
 private:
@@ -74,6 +81,11 @@ private:
     static void Reset();
     // A request for a handler this build lacks is dropped with a console line.
     static uint32_t Hand(IHandler* handler, _zTMSG* msg);
+    // Pushes msg with its own copy of any text it points at (see KJQueuedText); the copy is
+    // freed at once when the queue does not store it. The push result.
+    int Queue(const _zTMSG& msg);
+    // Takes every queued request, freeing the texts they own.
+    void DropQueued();
     static void TransactionThreadFunc(void* self);
     void Run();
     void Turn();

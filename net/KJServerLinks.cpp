@@ -92,10 +92,10 @@ KJServerLinks::KJServerLinks(IServerLinkFactory* factory, KJWaitLists* waits)
 KJServerLinks::~KJServerLinks() = default;
 
 uint8_t KJServerLinks::DirectFromSettings() {
-    const _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
-    uint8_t kind = ini->accessPoint;
-    if (ini->connectKind == kConnectKindDirect4 || ini->connectKind == kConnectKindDirect6) {
-        kind = ini->connectKind;
+    const _zTTULVEINI ini = KJGStatus::GetInst()->GetTulveIni();
+    uint8_t kind = ini.accessPoint;
+    if (ini.connectKind == kConnectKindDirect4 || ini.connectKind == kConnectKindDirect6) {
+        kind = ini.connectKind;
     }
     return kind == ACCESS_CMWAP ? 0 : 1;
 }

@@ -23,9 +23,11 @@ KJUserReg::KJUserReg(uint8_t type, int32_t switchPos, const kjchar* idText)
     }
     uint16_t first = FirstState();
     if (type == REGTYPE_SWITCH_USER || (switchPos != 0 && type != REGTYPE_START)) {
-        _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
-        m_savedNetMode = ini->netMode;
-        ini->netMode = NETMODE_NONE;
+        m_savedNetMode = KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) {
+            uint8_t saved = ini.netMode;
+            ini.netMode = NETMODE_NONE;
+            return saved;
+        });
     }
     AdjustArea(kBoardSize);
     KJTulVe::GetInst()->SetSysMSGHandle(this);

@@ -23,8 +23,8 @@ std::string Record(uint8_t seed) {
     return r;
 }
 
-std::string Bytes(const _zTTULVEINI* ini) {
-    return std::string(reinterpret_cast<const char*>(ini), sizeof(*ini));
+std::string Bytes(const _zTTULVEINI& ini) {
+    return std::string(reinterpret_cast<const char*>(&ini), sizeof(ini));
 }
 } // namespace
 
@@ -39,9 +39,9 @@ protected:
 };
 
 TEST_F(KJGStatusTest, NoRecordAnywhereGivesTheFreshRecord) {
-    _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
+    const _zTTULVEINI ini = KJGStatus::GetInst()->GetTulveIni();
     EXPECT_EQ(Bytes(ini), std::string(64, '\0'));
-    EXPECT_EQ(ini->version, 0);
+    EXPECT_EQ(ini.version, 0);
     EXPECT_FALSE(fs::exists(PhoneIni()));
 }
 
@@ -64,11 +64,12 @@ TEST_F(KJGStatusTest, ShortFileFillsOnlyItsBytes) {
 
 TEST_F(KJGStatusTest, SavedRecordReadsBackByteForByte) {
     KJGStatus* status = KJGStatus::GetInst();
-    _zTTULVEINI* ini = status->GetTulveIni();
-    memcpy(ini, Record(77).data(), 64);
-    ini->version = KJ_VERSION_DEFAULT;
-    ini->channel = KJ_CHANNEL_DEFAULT;
-    std::string saved = Bytes(ini);
+    status->ChangeTulveIni([](_zTTULVEINI& ini) {
+        memcpy(&ini, Record(77).data(), 64);
+        ini.version = KJ_VERSION_DEFAULT;
+        ini.channel = KJ_CHANNEL_DEFAULT;
+    });
+    std::string saved = Bytes(status->GetTulveIni());
     ASSERT_EQ(status->WriteTulveIni(), 1);
     EXPECT_EQ(KJReadFile(PhoneIni()), saved);
     EXPECT_EQ(static_cast<uint8_t>(saved[0x0A]), 259 & 0xFF);
@@ -79,7 +80,7 @@ TEST_F(KJGStatusTest, SavedRecordReadsBackByteForByte) {
 TEST_F(KJGStatusTest, CutShortSaveLeavesTheOldRecord) {
     PutPhoneIni(Record(5));
     KJGStatus* status = KJGStatus::GetInst();
-    status->GetTulveIni()->traffic = 123456;
+    status->ChangeTulveIni([&](_zTTULVEINI& ini) { ini.traffic = 123456; });
     // The file size limit stops the write after 10 bytes, as a full storage would.
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -128,6 +129,61 @@ TEST(KJCommList, LengthIsSafeToReadWhileOthersChangeTheList) {
     writer.join();
     EXPECT_EQ(l.Length(), 1000);
     EXPECT_LE(seen, 1000u);
+}
+
+// The worker replaces the record of one issue over and over while the dispatcher changes it:
+// each change reaches a live record (the sanitizers see a freed one) and none is lost.
+TEST(KJCommList, FindAndChangeNeverReachesARemovedRecord) {
+    KJCommList l;
+    Fill(l, {1, 2});
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        while (!done.load()) {
+            l.WithLock([](KJCommList::Locked& list) {
+                uint16_t at = list.Find(list.FindIf<Rec>([](const Rec& r) { return r.v >= 2; }));
+                auto* old = static_cast<Rec*>(list.Separate(at));
+                list.Append(NewRec(old->v));
+                free(old);
+            });
+        }
+    });
+    uint32_t changed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        changed += l.FindAndChange<Rec>([](const Rec& r) { return r.v >= 2; }, 0u,
+                                        [](Rec& r) { return ++r.v > 2 ? 1u : 0u; });
+    }
+    done.store(true);
+    worker.join();
+    EXPECT_EQ(changed, 2000u);
+    EXPECT_EQ(Values(l), (std::vector<uint32_t>{1, 2002}));
+}
+
+TEST(KJCommList, AStepUnderTheLockIsSeenWholeOrNotAtAll) {
+    KJCommList l;
+    std::thread writer([&] {
+        for (uint32_t round = 1; round <= 500; ++round) {
+            l.WithLock([round](KJCommList::Locked& list) {
+                list.DeleteList();
+                for (uint32_t v = 0; v < 5; ++v) {
+                    list.Append(NewRec(round));
+                }
+            });
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        l.WithLock([](KJCommList::Locked& list) {
+            const uint16_t n = list.Length();
+            ASSERT_TRUE(n == 0 || n == 5) << n;
+            for (uint16_t k = 1; k < n; ++k) {
+                EXPECT_EQ(static_cast<Rec*>(list.Value(k))->v, static_cast<Rec*>(list.Value(0))->v);
+            }
+        });
+    }
+    writer.join();
+    EXPECT_EQ(Values(l), (std::vector<uint32_t>(5, 500)));
+    EXPECT_EQ(
+        l.FindAndChange<Rec>([](const Rec& r) { return r.v == 7; }, -1, [](Rec&) { return 1; }),
+        -1);
 }
 
 TEST(KJNode, ConstructionAndFocusMoves) {

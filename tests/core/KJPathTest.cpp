@@ -88,12 +88,14 @@ TEST_F(KJPathTest, CardRootWhenTheCardTakesTheProbe) {
 }
 
 TEST_F(KJPathTest, NoCardFallsBackToThePhoneAndMarksTheStorage) {
-    KJGStatus::GetInst()->GetTulveIni()->storageLocation = STORAGE_CARD;
+    KJGStatus::GetInst()->ChangeTulveIni(
+        [&](_zTTULVEINI& ini) { ini.storageLocation = STORAGE_CARD; });
     EXPECT_EQ(Full(LOC_CARD, FOLDER_PIC, u"1.jpg", 0), Phone() + "save/pic/1.jpg");
-    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni()->storageLocation, STORAGE_PHONE);
-    KJGStatus::GetInst()->GetTulveIni()->storageLocation = STORAGE_CARD;
+    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni().storageLocation, STORAGE_PHONE);
+    KJGStatus::GetInst()->ChangeTulveIni(
+        [&](_zTTULVEINI& ini) { ini.storageLocation = STORAGE_CARD; });
     Full(LOC_CARD, FOLDER_PIC, u"1.jpg", 0);
-    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni()->storageLocation, STORAGE_PHONE);
+    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni().storageLocation, STORAGE_PHONE);
 }
 
 TEST_F(KJPathTest, CardIsProbedOncePerProcess) {

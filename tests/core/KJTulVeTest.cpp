@@ -184,43 +184,45 @@ TEST(KJTulVeScreenSize, ClassTableAndUnknownClassesLeaveTheSize) {
 // Start: the settings record.
 class KJTulVeStart : public KJAppFixture {
 protected:
-    _zTTULVEINI* Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
+    static _zTTULVEINI Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
     void Start() { KJTulVe::GetInst()->Start(nullptr); }
 };
 
 TEST_F(KJTulVeStart, FreshRecordIsCompleted) {
     KJGStatus::GetInst()->SetScrArea(240, 320);
     Start();
-    const _zTTULVEINI* ini = Ini();
-    EXPECT_EQ(ini->storageLocation, STORAGE_CARD);
-    EXPECT_EQ(ini->accessPoint, ACCESS_CMWAP);
-    EXPECT_EQ(ini->version, 259);
-    EXPECT_EQ(ini->newVersion, 259);
-    EXPECT_EQ(ini->channel, 1029);
-    EXPECT_EQ(ini->screenClass, 4);
-    EXPECT_STREQ(ini->clientId, kDefaultImei);
+    const _zTTULVEINI ini = Ini();
+    EXPECT_EQ(ini.storageLocation, STORAGE_CARD);
+    EXPECT_EQ(ini.accessPoint, ACCESS_CMWAP);
+    EXPECT_EQ(ini.version, 259);
+    EXPECT_EQ(ini.newVersion, 259);
+    EXPECT_EQ(ini.channel, 1029);
+    EXPECT_EQ(ini.screenClass, 4);
+    EXPECT_STREQ(ini.clientId, kDefaultImei);
     EXPECT_EQ(window->Take(), (Calls{"SetTimer 32 5000"}));
 }
 
 TEST_F(KJTulVeStart, InstalledRecordKeepsItsChoicesButNotTheSessionFields) {
-    _zTTULVEINI* ini = Ini();
-    ini->version = 259;
-    ini->newVersion = 300;
-    ini->storageLocation = STORAGE_PHONE;
-    ini->accessPoint = ACCESS_CMNET;
-    ini->channel = 7;
-    ini->screenClass = 6;
-    ini->connectKind = 4;
-    ini->netMode = NETMODE_OFFLINE;
+    KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) {
+        ini.version = 259;
+        ini.newVersion = 300;
+        ini.storageLocation = STORAGE_PHONE;
+        ini.accessPoint = ACCESS_CMNET;
+        ini.channel = 7;
+        ini.screenClass = 6;
+        ini.connectKind = 4;
+        ini.netMode = NETMODE_OFFLINE;
+    });
     Start();
-    EXPECT_EQ(ini->version, 259);
-    EXPECT_EQ(ini->newVersion, 300);
-    EXPECT_EQ(ini->storageLocation, STORAGE_PHONE);
-    EXPECT_EQ(ini->accessPoint, ACCESS_CMNET);
-    EXPECT_EQ(ini->channel, 7);
-    EXPECT_EQ(ini->screenClass, 6);
-    EXPECT_EQ(ini->connectKind, 0);
-    EXPECT_EQ(ini->netMode, NETMODE_NONE);
+    const _zTTULVEINI ini = Ini();
+    EXPECT_EQ(ini.version, 259);
+    EXPECT_EQ(ini.newVersion, 300);
+    EXPECT_EQ(ini.storageLocation, STORAGE_PHONE);
+    EXPECT_EQ(ini.accessPoint, ACCESS_CMNET);
+    EXPECT_EQ(ini.channel, 7);
+    EXPECT_EQ(ini.screenClass, 6);
+    EXPECT_EQ(ini.connectKind, 0);
+    EXPECT_EQ(ini.netMode, NETMODE_NONE);
 }
 
 struct ClientIdCase {
@@ -236,10 +238,12 @@ class KJTulVeClientId : public KJTulVeStart, public ::testing::WithParamInterfac
 
 TEST_P(KJTulVeClientId, ShortIdentifiersTakeTheDeviceIdentity) {
     WriteDeviceFile("/device.conf", "imei=860000000000001\n");
-    memset(Ini()->clientId, 0, sizeof(Ini()->clientId));
-    kjstrcpy(Ini()->clientId, GetParam().stored, sizeof(Ini()->clientId));
+    KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) {
+        memset(ini.clientId, 0, sizeof(ini.clientId));
+        kjstrcpy(ini.clientId, GetParam().stored, sizeof(ini.clientId));
+    });
     Start();
-    EXPECT_STREQ(Ini()->clientId, GetParam().after);
+    EXPECT_STREQ(Ini().clientId, GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KJTulVeClientId,
@@ -263,7 +267,7 @@ class KJTulVeScreenClass : public KJTulVeStart, public ::testing::WithParamInter
 TEST_P(KJTulVeScreenClass, FromTheScreenArea) {
     KJGStatus::GetInst()->SetScrArea(GetParam().w, GetParam().h);
     Start();
-    EXPECT_EQ(Ini()->screenClass, GetParam().screenClass);
+    EXPECT_EQ(Ini().screenClass, GetParam().screenClass);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KJTulVeScreenClass,

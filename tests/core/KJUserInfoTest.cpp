@@ -75,9 +75,9 @@ TEST_F(KJUserInfoTest, RecordRoundTripsWithTheFileEnciphered) {
     EXPECT_EQ(KJU8(loaded.nick), "\xe8\xaf\xbb\xe8\x80\x85 Anna");
     EXPECT_STREQ(loaded.password, "open-sesame");
     EXPECT_EQ(info->GetUserID(), 90001u);
-    EXPECT_STREQ(info->GetPassWord(), "open-sesame");
-    EXPECT_EQ(KJU8(info->GetUserNick()), "\xe8\xaf\xbb\xe8\x80\x85 Anna");
-    EXPECT_EQ(KJU8(info->GetUserIDText()), "90001");
+    EXPECT_EQ(info->GetPassWord(), "open-sesame");
+    EXPECT_EQ(KJU8(info->GetUserNick().c_str()), "\xe8\xaf\xbb\xe8\x80\x85 Anna");
+    EXPECT_EQ(KJU8(info->GetUserIDText().c_str()), "90001");
     _zBaseUserInof copy{};
     EXPECT_EQ(info->GetBasicUserInfo(copy), 1);
     EXPECT_STREQ(copy.password, "open-sesame");
@@ -96,7 +96,7 @@ TEST_F(KJUserInfoTest, PasswordOfTwentyTwoBytesFitsAndLongerIsRefused) {
     EXPECT_STREQ(Parse(file).password, "1234567890123456789012");
     KJUserInfo* info = KJUserInfo::GetInst();
     EXPECT_EQ(info->SetPassWord("12345678901234567890123"), 0);
-    EXPECT_STREQ(info->GetPassWord(), "1234567890123456789012");
+    EXPECT_EQ(info->GetPassWord(), "1234567890123456789012");
     EXPECT_EQ(info->SetPassWord(nullptr), 0);
     _zBaseUserInof record{};
     record.userId = 8;
@@ -142,7 +142,7 @@ TEST_F(KJUserInfoTest, WrongLengthFileGivesNoUser) {
         _zBaseUserInof r{};
         EXPECT_EQ(KJUserInfo::GetInst()->Initialize(&r), 0) << size;
         EXPECT_EQ(r.userId, 0u);
-        EXPECT_EQ(KJU8(KJUserInfo::GetInst()->GetUserIDText()), "");
+        EXPECT_EQ(KJU8(KJUserInfo::GetInst()->GetUserIDText().c_str()), "");
         Parse(std::string(size, '\x01'), 0);
     }
 }
@@ -162,25 +162,27 @@ TEST_F(KJUserInfoTest, RecordOnlyInTheProgramDirectoryIsFound) {
     _zBaseUserInof r{};
     ASSERT_EQ(info->Initialize(&r), 1);
     EXPECT_EQ(r.userId, 321u);
-    EXPECT_STREQ(info->GetPassWord(), "pw321");
+    EXPECT_EQ(info->GetPassWord(), "pw321");
 }
 
 TEST_F(KJUserInfoTest, PrivateSettingsDefaultsAndSave) {
     KJUserInfo* info = KJUserInfo::GetInst();
-    _zTPRIVATEINI* p = info->GetPrivateIni();
-    EXPECT_EQ(p->readMode, READMODE_PAGE);
-    EXPECT_EQ(p->fontStep, 0);
-    EXPECT_EQ(p->downloading, 1);
-    EXPECT_STREQ(p->mobile, "");
-    EXPECT_EQ(p->continueMagId, 0u);
-    EXPECT_EQ(p->continuePage, 0);
-    EXPECT_EQ(p->autoLogin, 1u);
+    const _zTPRIVATEINI p = info->GetPrivateIni();
+    EXPECT_EQ(p.readMode, READMODE_PAGE);
+    EXPECT_EQ(p.fontStep, 0);
+    EXPECT_EQ(p.downloading, 1);
+    EXPECT_STREQ(p.mobile, "");
+    EXPECT_EQ(p.continueMagId, 0u);
+    EXPECT_EQ(p.continuePage, 0);
+    EXPECT_EQ(p.autoLogin, 1u);
     EXPECT_EQ(info->WritePrivateIni(), 0);
 
     info->SetUserID(42);
-    p->fontStep = 2;
-    strcpy(p->mobile, "13800000000");
-    p->continueMagId = 0xA1B2C3D4;
+    info->ChangePrivateIni([](_zTPRIVATEINI& q) {
+        q.fontStep = 2;
+        strcpy(q.mobile, "13800000000");
+        q.continueMagId = 0xA1B2C3D4;
+    });
     ASSERT_EQ(info->WritePrivateIni(), 1);
     std::string file = KJReadFile(PrivateFile("42"));
     ASSERT_EQ(file.size(), 32u);
@@ -200,14 +202,12 @@ TEST_F(KJUserInfoTest, PrivateSettingsFollowTheUser) {
     WriteDeviceFile(kPhone + "/2/system/privateini.dat", two);
     KJUserInfo* info = KJUserInfo::GetInst();
     info->SetUserID(1);
-    _zTPRIVATEINI* p = info->GetPrivateIni();
-    EXPECT_EQ(p->fontStep, 1);
-    EXPECT_EQ(p->autoLogin, 0u);
+    EXPECT_EQ(info->GetPrivateIni().fontStep, 1);
+    EXPECT_EQ(info->GetPrivateIni().autoLogin, 0u);
 
     info->SetUserID(2);
-    EXPECT_EQ(info->GetPrivateIni(), p);
-    EXPECT_EQ(p->fontStep, 2);
-    p->readMode = READMODE_CONTINUOUS;
+    EXPECT_EQ(info->GetPrivateIni().fontStep, 2);
+    info->ChangePrivateIni([](_zTPRIVATEINI& p) { p.readMode = READMODE_CONTINUOUS; });
     ASSERT_EQ(info->WritePrivateIni(), 1);
     EXPECT_EQ(KJReadFile(PrivateFile("1")), one);
     EXPECT_EQ(KJReadFile(PrivateFile("2"))[0], READMODE_CONTINUOUS);
@@ -215,19 +215,19 @@ TEST_F(KJUserInfoTest, PrivateSettingsFollowTheUser) {
     _zBaseUserInof record{};
     record.userId = 3;
     ASSERT_EQ(info->SetBasicUserInfo(record), 1);
-    EXPECT_EQ(p->fontStep, 0);
-    EXPECT_EQ(p->autoLogin, 1u);
+    EXPECT_EQ(info->GetPrivateIni().fontStep, 0);
+    EXPECT_EQ(info->GetPrivateIni().autoLogin, 1u);
 }
 
 TEST_F(KJUserInfoTest, ShortPrivateFileFillsOnlyItsBytes) {
     WriteDeviceFile(kPhone + "/9/system/privateini.dat", std::string("\x01\x02", 2));
     KJUserInfo* info = KJUserInfo::GetInst();
     info->SetUserID(9);
-    _zTPRIVATEINI* p = info->GetPrivateIni();
-    EXPECT_EQ(p->readMode, 1);
-    EXPECT_EQ(p->fontStep, 2);
-    EXPECT_EQ(p->downloading, 1);
-    EXPECT_EQ(p->autoLogin, 1u);
+    const _zTPRIVATEINI p = info->GetPrivateIni();
+    EXPECT_EQ(p.readMode, 1);
+    EXPECT_EQ(p.fontStep, 2);
+    EXPECT_EQ(p.downloading, 1);
+    EXPECT_EQ(p.autoLogin, 1u);
 }
 
 TEST_F(KJUserInfoTest, AccountStateStartsUnknownAndTakesAPurchase) {

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CCommonLogicHandler handler(nullptr);
     static KJServerLinkFactory links;
     static KJCommProtocol protocol(&links);
-    KJGStatus::GetInst()->GetTulveIni()->netMode = NETMODE_OFFLINE;
+    KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_OFFLINE; });
     for (const char* file : {kHotList, kCategories, kClassList}) {
         FuzzDevice::Put(file, data, size);
     }

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         KJUiFixture::SetUp();
         KJUserInfo::GetInst()->SetUserID(77);
-        KJUserInfo::GetInst()->GetPrivateIni()->fontStep = 0;
+        KJUserInfo::GetInst()->ChangePrivateIni([&](_zTPRIVATEINI& p) { p.fontStep = 0; });
         text.assign(4096, 0);
     }
     uint8_t* Load(const std::string& name) {
@@ -63,7 +63,7 @@ TEST_F(KJChunkTest, SegmentSizesAreAdjustedOnceAndRaisedByTheFontStep) {
     EXPECT_EQ(seg[1].size, 16);
     EXPECT_EQ(seg[2].size, 16);
     EXPECT_EQ(std::u16string(seg[1].copy), u"b");
-    KJUserInfo::GetInst()->GetPrivateIni()->fontStep = 2;
+    KJUserInfo::GetInst()->ChangePrivateIni([&](_zTPRIVATEINI& p) { p.fontStep = 2; });
     res->SetCurrPgIndex(1);
     res->Show(&surface);
     std::vector<KJDrawCall> texts = surface.CallsOf("text");

@@ -25,7 +25,7 @@ class KJContentPageTest : public KJUiFixture {
 protected:
     void SetUp() override {
         KJUiFixture::SetUp();
-        KJUserInfo::GetInst()->GetPrivateIni()->fontStep = 0;
+        KJUserInfo::GetInst()->ChangePrivateIni([](_zTPRIVATEINI& ini) { ini.fontStep = 0; });
     }
     KJContentPage* Load(const std::string& bytes, uint16_t page, uint32_t mode = READMODE_PAGE) {
         std::string path = Root() + "/issue.tpub";

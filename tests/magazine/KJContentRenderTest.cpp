@@ -21,7 +21,7 @@ class KJContentRenderTest : public KJUiFixture {
 protected:
     void SetUp() override {
         KJUiFixture::SetUp();
-        KJUserInfo::GetInst()->GetPrivateIni()->fontStep = 0;
+        KJUserInfo::GetInst()->ChangePrivateIni([](_zTPRIVATEINI& ini) { ini.fontStep = 0; });
         QDir().mkpath(Out());
     }
     static QString Out() { return QString(KJ_MAG_FIXTURES) + "/../render"; }

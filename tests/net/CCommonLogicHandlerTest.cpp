@@ -33,10 +33,13 @@ protected:
         KJProgramDirFixture::SetUp();
         mkdir((Root() + "/mmc").c_str(), 0777);
         mkdir((Root() + "/mmc/mmca1").c_str(), 0777);
-        Ini()->netMode = NETMODE_NONE;
+        SetIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_NONE; });
         handler = std::make_unique<CCommonLogicHandler>(&translate);
     }
-    _zTTULVEINI* Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
+    static _zTTULVEINI Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
+    template <typename Change> static void SetIni(Change&& change) {
+        KJGStatus::GetInst()->ChangeTulveIni(change);
+    }
 
     void Handle(uint32_t id, uintptr_t p1 = 0, uintptr_t p2 = 0) {
         _zTMSG msg{id, p1, p2, 0};
@@ -132,7 +135,7 @@ TEST_F(CommonHandler, ListChecksFollowTheCacheStateAndTheMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Ini()->netMode = NETMODE_NONE;
+        SetIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_NONE; });
         LogIn();
         kjchar path[KJPath::kFullUnits];
         for (uint32_t id : {301u, 302u}) {
@@ -160,7 +163,7 @@ TEST_F(CommonHandler, ListChecksFollowTheCacheStateAndTheMode) {
             Cover(302);
         }
         Fees({301, 302});
-        Ini()->netMode = c.mode;
+        SetIni([&](_zTTULVEINI& ini) { ini.netMode = c.mode; });
         EXPECT_EQ(Avail(c.id, c.p1, c.p2), c.result);
         EXPECT_EQ(translate.Take(), c.queued);
         if (path[0] != 0) {
@@ -200,7 +203,7 @@ TEST_F(CommonHandler, ACacheIsNeverValidBeforeALogin) {
     WriteAt(path, KJListBody(2, 2, kTitles), kLogin + 60);
     EXPECT_EQ(handler->IsAvailFile(path, 0, false), KJCacheState::Stale);
     EXPECT_EQ(handler->IsAvailFile(path, 0, true), KJCacheState::Valid);
-    Ini()->netMode = NETMODE_OFFLINE;
+    SetIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_OFFLINE; });
     EXPECT_EQ(handler->IsAvailFile(path, 0, false), KJCacheState::Valid);
 }
 
@@ -241,14 +244,14 @@ TEST_F(CommonHandler, FeedChecksByKind) {
 // ---- account -------------------------------------------------------------------------------
 
 TEST_F(CommonHandler, LoginSetsTheOnlineStateAndPutsTheUserFirst) {
-    Ini()->traffic = 999;
-    Ini()->smsSubscribed = 1;
+    SetIni([&](_zTTULVEINI& ini) { ini.traffic = 999; });
+    SetIni([&](_zTTULVEINI& ini) { ini.smsSubscribed = 1; });
     KJUserInfo::GetInst()->SetUserID(10001);
     Handle(PANS_LOGIN, 1, 0);
     EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{ANS_LOGGED_IN, 0, 0, kUI}}));
-    EXPECT_EQ(Ini()->netMode, NETMODE_ONLINE);
-    EXPECT_EQ(Ini()->traffic, 0u);
-    EXPECT_EQ(Ini()->smsSubscribed, 0u);
+    EXPECT_EQ(Ini().netMode, NETMODE_ONLINE);
+    EXPECT_EQ(Ini().traffic, 0u);
+    EXPECT_EQ(Ini().smsSubscribed, 0u);
     EXPECT_EQ(KJUserInfo::GetInst()->GetUserAccount().valueC, 0xFFFFFFFFu);
     EXPECT_EQ(handler->LoginTime(), kLogin);
     EXPECT_EQ(Users(), (std::vector<uint32_t>{10001}));
@@ -272,10 +275,10 @@ TEST_F(CommonHandler, EveryLoginFailureReachesTheScreens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
-        Ini()->netMode = c.mode;
+        SetIni([&](_zTTULVEINI& ini) { ini.netMode = c.mode; });
         Handle(PANS_LOGIN, kFail, c.err);
         EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{ANS_ERROR, c.err, REQ_ACCOUNT, kUI}}));
-        EXPECT_EQ(Ini()->netMode, c.modeAfter);
+        EXPECT_EQ(Ini().netMode, c.modeAfter);
     }
 }
 
@@ -363,7 +366,7 @@ TEST_F(CommonHandler, ValidListsWithAFeeMissingAskForTheFeesUnlessNeverCharged) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Ini()->netMode = NETMODE_NONE;
+        SetIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_NONE; });
         LogIn();
         KJListCache::ListPath(2, 2, hot, 1);
         WriteAt(hot, KJListBody(2, 2, kTitles), kLogin + 60);
@@ -372,10 +375,10 @@ TEST_F(CommonHandler, ValidListsWithAFeeMissingAskForTheFeesUnlessNeverCharged) 
         Cover(301);
         Cover(302);
         Fees({301});
-        Ini()->accountMode = c.mode;
+        SetIni([&](_zTTULVEINI& ini) { ini.accountMode = c.mode; });
         EXPECT_EQ(Avail(c.id, c.p1, c.p2), 0u);
         EXPECT_EQ(translate.Take(), c.queued);
-        Ini()->accountMode = 0;
+        SetIni([&](_zTTULVEINI& ini) { ini.accountMode = 0; });
     }
 }
 
@@ -480,14 +483,14 @@ TEST_F(CommonHandler, FeedRequestsGoOutAsTheyCameAndANewsItemStaysUnique) {
 }
 
 TEST_F(CommonHandler, UpdateIsCheckedOnlyWhenANewerVersionIsOffered) {
-    Ini()->version = 259;
-    Ini()->newVersion = 0;
+    SetIni([&](_zTTULVEINI& ini) { ini.version = 259; });
+    SetIni([&](_zTTULVEINI& ini) { ini.newVersion = 0; });
     handler->LoopUpdate();
     EXPECT_TRUE(translate.Take().empty());
-    Ini()->newVersion = 300;
+    SetIni([&](_zTTULVEINI& ini) { ini.newVersion = 300; });
     handler->LoopUpdate();
     EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{REQ_UPDATE_CHECK, 0, 0, PRIO_LOW}}));
-    Ini()->updatePending = 1;
+    SetIni([&](_zTTULVEINI& ini) { ini.updatePending = 1; });
     handler->LoopUpdate();
     EXPECT_TRUE(translate.Take().empty());
 }

@@ -110,8 +110,7 @@ TEST_F(TcpLink, PeerCloseGives243AndDisconnects) {
 }
 
 TEST_F(TcpLink, SendDeliversEveryByteAndCountsTraffic) {
-    _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
-    const uint32_t before = ini->traffic;
+    const uint32_t before = KJGStatus::GetInst()->GetTulveIni().traffic;
     const std::string request = "\xF1request bytes";
     clock.Advance(3000);
     ASSERT_EQ(comm.Send(reinterpret_cast<const uint8_t*>(request.data()),
@@ -123,7 +122,7 @@ TEST_F(TcpLink, SendDeliversEveryByteAndCountsTraffic) {
     const std::string reply = ReplyPacket(5);
     ASSERT_TRUE(peer.Send(reply));
     ASSERT_EQ(Poll(), 1);
-    EXPECT_EQ(ini->traffic - before, request.size() + reply.size());
+    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni().traffic - before, request.size() + reply.size());
 }
 
 TEST_F(TcpLink, SendWithoutConnectionSendsNothing) {

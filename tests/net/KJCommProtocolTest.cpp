@@ -338,7 +338,7 @@ TEST_F(Protocol, IdleClearingFailsWhatStillWaitsAndLosesTheLastMediaRequest) {
 
 TEST_F(Protocol, RegisterGoesOutInThePreLoginFormAndItsAnswerWritesTheUserRecord) {
     Make();
-    std::string clientId(Ini()->clientId);
+    std::string clientId(Ini().clientId);
     EXPECT_GE(clientId.size(), 9u) << "construction completes the client identifier";
     protocol->SetUserData(LOGINKIND_REGISTER, 555, "pw1234", "13800000000");
     EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{REQ_ACCOUNT, 2, 0, PRIO_SESSION}}));
@@ -353,7 +353,7 @@ TEST_F(Protocol, RegisterGoesOutInThePreLoginFormAndItsAnswerWritesTheUserRecord
     EXPECT_EQ(+head.bodyLength, packet.size() - XT_HEAD_SIZE);
     uint8_t plain[128];
     uint32_t n = KJAccountPackets::Register(plain, sizeof plain, clientId.c_str(), 0, "pw1234",
-                                            Ini()->channel);
+                                            Ini().channel);
     EXPECT_EQ(KJPreLoginPlain(packet), std::string(reinterpret_cast<char*>(plain), n));
 
     uint8_t body[64] = {};
@@ -403,22 +403,22 @@ TEST_F(Protocol, LoginAnswerSetsSessionAddressesAndSettings) {
     const Case cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 1, 300, KJIp(127, 0, 0, 9)}, {5, 1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.flag));
-        Ini()->updatePending = 1;
-        Ini()->newVersion = 0;
-        Ini()->updateServer = 0;
+        SetIni([&](_zTTULVEINI& ini) { ini.updatePending = 1; });
+        SetIni([&](_zTTULVEINI& ini) { ini.newVersion = 0; });
+        SetIni([&](_zTTULVEINI& ini) { ini.updateServer = 0; });
         Make();
         protocol->SetUserData(LOGINKIND_LOGIN, kUser, "secret", nullptr);
         Send(PREQ_LOGIN);
         Answer(LINK_ACCOUNT, CMD_LOGIN_ACK, LoginAnswer(BusinessIp(), c.flag));
         ASSERT_EQ(protocol->CheckIfAnyNetworkData(), 1u);
-        EXPECT_EQ(Ini()->updatePending, c.pendingAfter);
-        EXPECT_EQ(Ini()->newVersion, c.newVersion);
-        EXPECT_EQ(Ini()->updateServer, c.updateServer);
+        EXPECT_EQ(Ini().updatePending, c.pendingAfter);
+        EXPECT_EQ(Ini().newVersion, c.newVersion);
+        EXPECT_EQ(Ini().updateServer, c.updateServer);
         EXPECT_EQ(protocol->Links().UpdateAddress(), c.updateServer);
-        EXPECT_EQ(Ini()->accountMode, 2u);
+        EXPECT_EQ(Ini().accountMode, 2u);
         EXPECT_EQ(protocol->Links().BusinessAddress(), BusinessIp());
         EXPECT_EQ(KJUserInfo::GetInst()->GetUserID(), kUser);
-        EXPECT_EQ(std::u16string(KJUserInfo::GetInst()->GetUserNick()), u"Reader");
+        EXPECT_EQ(KJUserInfo::GetInst()->GetUserNick(), u"Reader");
     }
 }
 
@@ -435,7 +435,7 @@ TEST_F(Protocol, RefusedLoginFailsAndOnlineKeepsTheStoredUser) {
     EXPECT_FALSE(protocol->IsLoginPending());
 
     KJUserInfo::GetInst()->SetUserID(777);
-    Ini()->netMode = NETMODE_ONLINE;
+    SetIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_ONLINE; });
     Send(PREQ_LOGIN);
     Answer(LINK_ACCOUNT, CMD_LOGIN_ACK, Hex("06"));
     protocol->CheckIfAnyNetworkData();
@@ -504,7 +504,7 @@ TEST_F(Protocol, SetUserDataStoresTheAccountAndAsksUnlessOnline) {
     protocol->SetUserData(LOGINKIND_AUTO, 31, "123456", nullptr);
     EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{REQ_ACCOUNT, 3, 0, PRIO_SESSION}}));
     EXPECT_EQ(protocol->GetUserID(), 31u);
-    Ini()->netMode = NETMODE_ONLINE;
+    SetIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_ONLINE; });
     protocol->SetUserData(LOGINKIND_LOGIN, kUser, "secret", nullptr);
     EXPECT_TRUE(translate.Take().empty());
     EXPECT_EQ(protocol->GetUserID(), kUser);

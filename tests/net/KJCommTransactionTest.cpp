@@ -116,7 +116,9 @@ protected:
         return true;
     }
 
-    static void SetMode(uint8_t mode) { KJGStatus::GetInst()->GetTulveIni()->netMode = mode; }
+    static void SetMode(uint8_t mode) {
+        KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) { ini.netMode = mode; });
+    }
 
     static Transaction* s_current;
 
@@ -190,24 +192,47 @@ TEST_F(Transaction, FailedLoginLetsOnlyPriorityOneThrough) {
     CheckOnlyPriorityOnePasses(NETMODE_LOGIN_FAILED);
 }
 
-TEST_F(Transaction, DeletionIsQueuedOnceWhenOnline) {
+TEST_F(Transaction, DeletionIsQueuedOnceWithItsOwnCopyOfTheName) {
     SetMode(NETMODE_ONLINE);
     Start();
     HoldWorker();
-    static const kjchar name[] = u"issue.tpub";
-    EXPECT_EQ(transaction->PostMsg(REQ_DELETE_MAG, 9, reinterpret_cast<intptr_t>(name), PRIO_NORMAL),
-              1u);
+    {
+        // The poster's buffer is gone before the worker takes the request.
+        std::u16string name(u"/mmc/mmca1/Korvalen/save/mag/issue.tpub");
+        EXPECT_EQ(transaction->PostMsg(REQ_DELETE_MAG, 9, reinterpret_cast<intptr_t>(name.c_str()),
+                                       PRIO_NORMAL),
+                  1u);
+    }
     EXPECT_EQ(transaction->GetMessageSize(), 1u);
     log.Release();
     ASSERT_TRUE(log.WaitFor("DeleteMag", 1));
-    const std::vector<KJNetCall> calls = log.Calls();
-    for (const KJNetCall& c : calls) {
+    ASSERT_TRUE(log.WaitFor("ClearAllWaitMsg", 1));
+    EXPECT_EQ(log.Count("DeleteMag"), 1u);
+    for (const KJNetCall& c : log.Calls()) {
         if (c.who == "DeleteMag") {
             EXPECT_EQ(c.msg.p1, 9u);
-            EXPECT_EQ(c.msg.p2, reinterpret_cast<uintptr_t>(name));
+            EXPECT_EQ(c.text, u"/mmc/mmca1/Korvalen/save/mag/issue.tpub");
         }
     }
     SetMode(NETMODE_NONE);
+}
+
+// The leak checker of the sanitizer build sees a copy that a refusal or a clearing kept.
+TEST_F(Transaction, RefusedAndClearedDeletionsFreeTheirNames) {
+    StartIdle();
+    HoldWorker();
+    const kjchar name[] = u"issue.tpub";
+    const auto text = reinterpret_cast<intptr_t>(name);
+    ASSERT_EQ(transaction->PostMsg(REQ_DELETE_MAG, 1, text, PRIO_NORMAL), 1u);
+    for (uintptr_t i = 0; i + 2 < KJCommMsgQueue::kCapacity; ++i) {
+        ASSERT_EQ(transaction->PostMsg(REQ_BALANCE, i, 0, PRIO_NORMAL), 1u);
+    }
+    ASSERT_EQ(transaction->PostMsg(REQ_CLEAR_QUEUE, 0, 0, PRIO_FIRST), 1u);
+    EXPECT_EQ(transaction->PostMsg(REQ_DELETE_MAG, 2, text, PRIO_NORMAL), 0u);
+    log.Release();
+    ASSERT_TRUE(WaitAnswers(ANS_QUEUE_CLEARED, 1));
+    ASSERT_TRUE(log.WaitFor("ClearAllWaitMsg", 2));
+    EXPECT_EQ(log.Count("DeleteMag"), 0u);
 }
 
 TEST_F(Transaction, FirstRequestBringsTheLinkUpOnceAndRepostsTheAutomaticRegistration) {
@@ -428,15 +453,15 @@ TEST_F(Transaction, WaitingUpdateArchiveMarksTheSettingsRecord) {
     const std::string archive = DeviceRoot::Map("/mmc/mmca1/Korvalen/install/linuxupdate.tar.gz");
     std::filesystem::create_directories(std::filesystem::path(archive).parent_path());
     std::ofstream(archive) << "archive";
-    KJGStatus::GetInst()->GetTulveIni()->updatePending = 0;
+    KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) { ini.updatePending = 0; });
     Start();
-    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni()->updatePending, 1);
+    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni().updatePending, 1);
 }
 
 TEST_F(Transaction, NoUpdateArchiveLeavesTheRecordAlone) {
-    KJGStatus::GetInst()->GetTulveIni()->updatePending = 0;
+    KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) { ini.updatePending = 0; });
     Start();
-    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni()->updatePending, 0);
+    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni().updatePending, 0);
 }
 
 namespace {

@@ -1,9 +1,9 @@
 #include "tests/net/KJFakeNetHandlers.h"
 
-void KJNetCallLog::Add(const std::string& who, const _zTMSG& msg) {
+void KJNetCallLog::Add(const std::string& who, const _zTMSG& msg, std::u16string text) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back({who, msg});
+        m_calls.push_back({who, msg, std::move(text)});
     }
     m_cond.notify_all();
 }
@@ -61,7 +61,8 @@ uint32_t KJFakeCommonHandler::IsAvailMsg(const _zTMSG& msg) {
 }
 
 uint32_t KJFakeCommonHandler::DeleteMag(uint32_t issueId, const kjchar* name) {
-    m_log.Add("DeleteMag", _zTMSG{0, issueId, reinterpret_cast<uintptr_t>(name), 0});
+    m_log.Add("DeleteMag", _zTMSG{0, issueId, reinterpret_cast<uintptr_t>(name), 0},
+              name != nullptr ? std::u16string(name) : std::u16string());
     return 1;
 }
 

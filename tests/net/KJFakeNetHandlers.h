@@ -20,6 +20,8 @@
 struct KJNetCall {
     std::string who;
     _zTMSG msg;
+    // The text the call was given, read while the call ran.
+    std::u16string text;
 };
 
 class KJNetCallLog {
@@ -27,7 +29,7 @@ public:
     // The request id the common handler blocks on.
     static constexpr uint32_t kBlocker = 0x4019;
 
-    void Add(const std::string& who, const _zTMSG& msg = _zTMSG{});
+    void Add(const std::string& who, const _zTMSG& msg = _zTMSG{}, std::u16string text = {});
     std::vector<KJNetCall> Calls() const;
     size_t Count(const std::string& who) const;
     // Waits until who was called count times.

@@ -93,14 +93,14 @@ TEST_F(MoneyService, AFeeRecordOfIdZeroIsDropped) {
 
 TEST_F(MoneyService, AnAccountThatIsNeverChargedAsksNoFees) {
     Start();
-    KJGStatus::GetInst()->GetTulveIni()->accountMode = 2;
+    KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) { ini.accountMode = 2; });
     ASSERT_EQ(transaction->PostMsg(REQ_LIST_BY_TYPE, 2, 2, PRIO_NORMAL), 1u);
     ASSERT_TRUE(WaitForScreens(ANS_LIST_PICS, 2, 18));
     ASSERT_EQ(transaction->PostMsg(REQ_FEES, 2, 2, PRIO_NORMAL), 1u);
     ASSERT_EQ(transaction->PostMsg(REQ_BALANCE, 1, 0, PRIO_NORMAL), 1u);
     ASSERT_TRUE(WaitForScreens(ANS_BALANCE, 0, 0));
     EXPECT_EQ(Logged("get-mag-price"), 0u);
-    KJGStatus::GetInst()->GetTulveIni()->accountMode = 0;
+    KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) { ini.accountMode = 0; });
 }
 
 struct BuyCase {
@@ -197,9 +197,9 @@ TEST_F(MoneyService, AUserChangeRewritesTheUserRecordAndThePrivateSettings) {
     ASSERT_EQ(transaction->ModifyUserInfo("13912345678", "s3cret", u"Reader Two"), 1u);
     ASSERT_TRUE(WaitForScreens(ANS_USER_MODIFIED, 0, 0));
     KJUserInfo* user = KJUserInfo::GetInst();
-    EXPECT_STREQ(user->GetPassWord(), "s3cret");
+    EXPECT_EQ(user->GetPassWord(), "s3cret");
     EXPECT_EQ(std::u16string(user->GetUserNick()), u"Reader Two");
-    EXPECT_STREQ(user->GetPrivateIni()->mobile, "13912345678");
+    EXPECT_STREQ(user->GetPrivateIni().mobile, "13912345678");
     _zBaseUserInof stored{};
     ASSERT_EQ(user->Initialize(&stored), 1);
     EXPECT_STREQ(stored.password, "s3cret");
@@ -267,5 +267,5 @@ TEST_F(MoneyService, AnUpdateAnswerInPlaceOfTheBalanceWritesNothing) {
     struct stat st {};
     EXPECT_NE(stat((install + "linuxtmp.tar").c_str(), &st), 0);
     EXPECT_NE(stat((install + "linuxupdate.tar.gz").c_str(), &st), 0);
-    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni()->updatePending, 0);
+    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni().updatePending, 0);
 }

@@ -17,7 +17,7 @@ void KJProtocolFixture::SetUp() {
     KJXtSequence::SetClock(&KJFile::GetTime);
     WriteModuleFile("icon/ipconfig.ini", KJUtf16("CONIP: 127.0.0.2\r\nRSSIP: 127.0.0.4\r\n"));
     SetAccess(ACCESS_CMNET);
-    Ini()->netMode = NETMODE_NONE;
+    SetIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_NONE; });
 }
 
 void KJProtocolFixture::TearDown() {
@@ -27,8 +27,8 @@ void KJProtocolFixture::TearDown() {
 }
 
 void KJProtocolFixture::SetAccess(uint8_t access) {
-    Ini()->accessPoint = access;
-    Ini()->connectKind = 0;
+    SetIni([&](_zTTULVEINI& ini) { ini.accessPoint = access; });
+    SetIni([&](_zTTULVEINI& ini) { ini.connectKind = 0; });
 }
 
 void KJProtocolFixture::Make() {

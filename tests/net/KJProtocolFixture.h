@@ -38,7 +38,10 @@ protected:
     static uint32_t ConnectionIp() { return KJIp(127, 0, 0, 2); }
     static uint32_t BusinessIp() { return KJIp(127, 0, 0, 3); }
 
-    _zTTULVEINI* Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
+    static _zTTULVEINI Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
+    template <typename Change> static void SetIni(Change&& change) {
+        KJGStatus::GetInst()->ChangeTulveIni(change);
+    }
 
     KJFakeClock clock{kStart};
     KJScriptedFactory factory;

@@ -104,8 +104,8 @@ protected:
         service = std::make_unique<KJLocalService>(options);
     }
     void MakeProtocol(uint8_t access) {
-        KJGStatus::GetInst()->GetTulveIni()->accessPoint = access;
-        KJGStatus::GetInst()->GetTulveIni()->netMode = NETMODE_NONE;
+        KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) { ini.accessPoint = access; });
+        KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_NONE; });
         protocol = std::make_unique<KJCommProtocol>(&factory);
         protocol->SetThreadTranslatePointer(&worker);
     }
@@ -170,7 +170,7 @@ TEST_P(ProtocolServiceMode, NewDeviceRegistersLogsInKeepsTheSessionAndBeats) {
     const std::string& r = reg[0];
     EXPECT_NE(r.find(transport), std::string::npos) << r;
     EXPECT_NE(r.find("\"user\": 0,"), std::string::npos) << r;
-    std::string clientId(KJGStatus::GetInst()->GetTulveIni()->clientId);
+    std::string clientId(KJGStatus::GetInst()->GetTulveIni().clientId);
     EXPECT_NE(r.find("\"client_id\": \"" + clientId + "\""), std::string::npos) << r;
     EXPECT_NE(r.find("\"password_sha256\": \""), std::string::npos) << r;
     EXPECT_NE(r.find("\"value08\": "), std::string::npos) << r;

@@ -28,8 +28,9 @@ protected:
         Access(ACCESS_CMNET);
     }
     void Access(uint8_t access, uint8_t connectKind = 0) {
-        KJGStatus::GetInst()->GetTulveIni()->accessPoint = access;
-        KJGStatus::GetInst()->GetTulveIni()->connectKind = connectKind;
+        KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) { ini.accessPoint = access; });
+        KJGStatus::GetInst()->ChangeTulveIni(
+            [&](_zTTULVEINI& ini) { ini.connectKind = connectKind; });
     }
     void IpConfig(const std::string& text) { WriteModuleFile("icon/ipconfig.ini", KJUtf16(text)); }
     KJServerLinks& Make() {

@@ -45,8 +45,10 @@ KJNetHandlers KJServiceWorker::Factory(IThreadTranslate* translate) {
 void KJServiceWorker::Start(KJLocalService::Options options, uint8_t access) {
     options.addressFolder = ModuleDir() + "/icon";
     service = std::make_unique<KJLocalService>(options);
-    KJGStatus::GetInst()->GetTulveIni()->accessPoint = access;
-    KJGStatus::GetInst()->GetTulveIni()->netMode = NETMODE_NONE;
+    KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) {
+        ini.accessPoint = access;
+        ini.netMode = NETMODE_NONE;
+    });
     protocol = std::make_unique<KJCommProtocol>(&links);
     protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
     transaction = std::make_unique<KJCommTransaction>(&KJServiceWorker::Factory);

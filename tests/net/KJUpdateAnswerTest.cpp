@@ -51,7 +51,7 @@ TEST_F(UpdateAnswer, AnUnaskedAnswerWritesNothing) {
     protocol->CheckIfAnyNetworkData();
     EXPECT_FALSE(Exists(Install("linuxtmp.tar")));
     EXPECT_FALSE(Exists(Install("linuxupdate.tar.gz")));
-    EXPECT_EQ(Ini()->updatePending, 0);
+    EXPECT_EQ(Ini().updatePending, 0);
 }
 
 TEST_F(UpdateAnswer, AnAskedArchiveIsWrittenPieceByPieceAndMarkedForTheLauncher) {
@@ -61,11 +61,11 @@ TEST_F(UpdateAnswer, AnAskedArchiveIsWrittenPieceByPieceAndMarkedForTheLauncher)
     Answer(LINK_BUSINESS, CMD_GET_UPDATE_ACK, Chunk(0, "abc", 3));
     protocol->CheckIfAnyNetworkData();
     EXPECT_EQ(KJReadFile(Install("linuxtmp.tar")), "abc");
-    EXPECT_EQ(Ini()->updatePending, 0);
+    EXPECT_EQ(Ini().updatePending, 0);
     Send(PREQ_GET_UPDATE);
     Answer(LINK_BUSINESS, CMD_GET_UPDATE_ACK, Chunk(3, "def", 0));
     protocol->CheckIfAnyNetworkData();
     EXPECT_FALSE(Exists(Install("linuxtmp.tar")));
     EXPECT_EQ(KJReadFile(Install("linuxupdate.tar.gz")), "abcdef");
-    EXPECT_EQ(Ini()->updatePending, 1);
+    EXPECT_EQ(Ini().updatePending, 1);
 }

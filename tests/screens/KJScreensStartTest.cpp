@@ -145,13 +145,13 @@ class KJUserRegBoard : public KJScreens, public ::testing::WithParamInterface<Bo
 
 TEST_P(KJUserRegBoard, FirstStateAndTheSavedNetworkMode) {
     const BoardCase& c = GetParam();
-    KJGStatus::GetInst()->GetTulveIni()->netMode = NETMODE_ONLINE;
+    KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) { ini.netMode = NETMODE_ONLINE; });
     KJGStatus::GetInst()->GotoReg(c.type, c.switchPos);
     KJUserReg* reg = Registration();
     ASSERT_NE(reg, nullptr);
     EXPECT_EQ(reg->GetState(), c.state);
     EXPECT_EQ(reg->GetSavedNetMode(), c.savesMode ? uint8_t(NETMODE_ONLINE) : KJUserReg::kNoSavedMode);
-    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni()->netMode,
+    EXPECT_EQ(KJGStatus::GetInst()->GetTulveIni().netMode,
               c.savesMode ? NETMODE_NONE : NETMODE_ONLINE);
     EXPECT_EQ(net.Count("SetUserData 3 "), c.state == REGSTATE_AUTO_REG ? 1u : 0u);
 }

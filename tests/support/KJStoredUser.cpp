@@ -12,6 +12,6 @@ bool KJStoreUser(uint32_t id, const char* password, uint32_t autoLogin) {
     if (user->SetBasicUserInfo(record) != 1 || user->WriteBaseUserInfo() != 1) {
         return false;
     }
-    user->GetPrivateIni()->autoLogin = autoLogin;
+    user->ChangePrivateIni([autoLogin](_zTPRIVATEINI& p) { p.autoLogin = autoLogin; });
     return user->WritePrivateIni() == 1;
 }

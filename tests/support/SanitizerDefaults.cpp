@@ -8,6 +8,7 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:ha
 
 extern "C" const char* __tsan_default_suppressions() {
     // Qt is not built for ThreadSanitizer: its image conversions hand work to its own thread pool
-    // with synchronisation the sanitizer cannot see.
-    return "race:libQt6Core.so\nrace:libQt6Gui.so\n";
+    // with synchronisation the sanitizer cannot see. Only races whose innermost frame is in Qt
+    // are Qt's own; a race in our code under Qt's event loop is still reported.
+    return "race_top:libQt6Core.so\nrace_top:libQt6Gui.so\n";
 }
