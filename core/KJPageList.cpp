@@ -75,16 +75,14 @@ bool OpenMagFile(uint32_t id, KJFile& file) {
     if (net == nullptr) {
         return false;
     }
-    const kjchar* full = net->GetMagFullName(id);
-    if (full != nullptr && full[0] != 0 && file.open(full, KJFILE_READ)) {
+    kjchar full[KJFile::kPathUnits];
+    if (net->GetMagFullName(id, full) && full[0] != 0 && file.open(full, KJFILE_READ)) {
         return true;
     }
-    const kjchar* known = net->GetMagName(id, 2);
-    if (known == nullptr || kjstrlen(known) >= KJUserInfo::kNameUnits) {
+    kjchar name[IMagNet::kNameUnits];
+    if (!net->GetMagName(id, 2, name)) {
         return false;
     }
-    kjchar name[KJUserInfo::kNameUnits];
-    kjstrcpy(name, known);
     kjchar path[KJPath::kFullUnits];
     for (uint8_t root : {LOC_CARD, LOC_PHONE}) {
         KJUserInfo::GetInst()->GetFullPathFileName(root, FOLDER_MAG, name, path, 0);
@@ -196,12 +194,8 @@ int KJPageList::WriteImage(uint32_t id, char* list, uint8_t mode) {
     free(stored);
     kjchar path[KJPath::kFullUnits];
     FilePath(LOC_CARD, id, u".ini", path, 1);
-    KJFile file;
-    if (path[0] == 0 || !file.open(path, KJFILE_WRITE_NEW)) {
-        return 0;
-    }
-    uint32_t bytes = ImageBytes(count);
-    return file.write(list, bytes) == static_cast<int32_t>(bytes) ? count : 0;
+    // Replaced whole, so a crash never leaves a list shorter than its count.
+    return path[0] != 0 && KJFile::SaveWhole(path, list, ImageBytes(count)) ? count : 0;
 }
 
 int KJPageList::CreateDownPageList(uint32_t id, char** out) {
@@ -304,6 +298,14 @@ void KJPageList::SetDPageListValue(uint16_t i, uint8_t wanted, char* buf) {
     char* list = Resolve(buf);
     if (i < Count(list)) {
         Entry(list, i)[4] = static_cast<char>(wanted);
+    }
+}
+
+void KJPageList::SetDPageListLoaded(uint16_t i, uint8_t loaded, char* buf) {
+    KJCriLock lock(m_lock);
+    char* list = Resolve(buf);
+    if (i < Count(list)) {
+        Entry(list, i)[5] = static_cast<char>(loaded);
     }
 }
 

@@ -3,7 +3,8 @@
 // logic handlers and keeps what is still unanswered (wait lists, resend record, the requests
 // parked until a login). The reader's instance is a process-long singleton (GetInst); tests make
 // their own with scripted transports. Requests, replies and links run on the network worker;
-// SetUserData on the dispatcher; the account data and the wait lists are locked.
+// SetUserData on the dispatcher; the account data and the wait lists are locked. It is also the
+// keeper of the magazine files (KJMagFiles).
 #pragma once
 
 #include "core/KJCriSection.h"
@@ -12,6 +13,7 @@
 #include "net/IProtocol.h"
 #include "net/IServerLinkFactory.h"
 #include "net/KJCommMsgQueue.h"
+#include "net/KJMagFiles.h"
 #include "net/KJServerLinks.h"
 #include "net/KJWaitLists.h"
 #include "net/KJXtSequence.h"
@@ -25,7 +27,7 @@ class CRecvPacket;
 class IThreadTranslate;
 class KJCommList;
 
-class KJCommProtocol : public IProtocol {
+class KJCommProtocol : public IProtocol, public KJMagFiles {
 public:
     static constexpr uint32_t kNetBufferSize = 256000;
     static constexpr uint32_t kPlainSize = 1024;

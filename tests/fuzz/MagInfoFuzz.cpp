@@ -22,8 +22,14 @@ public:
     uint32_t PostMsg(uint32_t, uintptr_t, intptr_t, uint32_t) override { return 1; }
     void SetPagePriority(uint16_t) override {}
     void SetList2File(KJCommList*, uint8_t) override {}
-    const kjchar* GetMagFullName(uint32_t) override { return nullptr; }
-    const kjchar* GetMagName(uint32_t, uint8_t) override { return u"m.tpub"; }
+    int GetMagFullName(uint32_t, kjchar* out) override {
+        out[0] = 0;
+        return 0;
+    }
+    int GetMagName(uint32_t, uint8_t, kjchar* out) override {
+        kjstrcpy(out, u"m.tpub");
+        return 1;
+    }
 };
 } // namespace
 
