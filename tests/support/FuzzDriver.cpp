@@ -1,9 +1,10 @@
-// Runs a fuzz target without libFuzzer: each file named on the command line, then a fixed number
-// of seeded random inputs (KJ_FUZZ_RUNS, default 20000), so the sanitizer suite exercises every
-// parser's target on every build.
+// Runs a fuzz target without libFuzzer: each file named on the command line and each file of the
+// folder KJ_FUZZ_SEEDS, then a fixed number of seeded random inputs (KJ_FUZZ_RUNS, default 20000),
+// so the sanitizer suite exercises every parser's target on every build.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -22,6 +23,12 @@ void RunFile(const char* path) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         RunFile(argv[i]);
+    }
+    if (const char* seeds = getenv("KJ_FUZZ_SEEDS")) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(seeds, error)) {
+            RunFile(entry.path().c_str());
+        }
     }
     const char* env = getenv("KJ_FUZZ_RUNS");
     long runs = env == nullptr ? 20000 : strtol(env, nullptr, 10);
