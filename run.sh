@@ -29,7 +29,7 @@ kj_install_deps
 
 echo "== building the reader into $dist"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKJ_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${KJ_JOBS:-6}" --target kjreader kj_loopbind
+cmake --build "$build" -j "${KJ_JOBS:-6}" --target kjreader tulve kj_loopbind
 
 [ -z "$fresh" ] || rm -rf "$device"
 mkdir -p "$device/mmc/mmca1" # a memory card is in the phone
@@ -105,4 +105,5 @@ else
     echo "   arrow keys and Return are the phone keys, the mouse is the pen; Ctrl-C ends the reader"
 fi
 echo "   device root $KJ_DEVICE_ROOT"
-exec "$dist/kjreader"
+# The launcher applies a pending update of the program directory and becomes the reader.
+exec "$dist/tulve"

@@ -31,6 +31,12 @@ size_t KJReaderRun::Count(const std::string& text) const {
 
 KJReaderRun KJRunReader(const std::string& deviceRoot, const std::string& work,
                         const std::vector<std::string>& steps, int timeoutMs) {
+    return KJRunProgram(KJ_READER, deviceRoot, work, steps, timeoutMs);
+}
+
+KJReaderRun KJRunProgram(const std::string& program, const std::string& deviceRoot,
+                         const std::string& work, const std::vector<std::string>& steps,
+                         int timeoutMs) {
     KJReaderRun run;
     std::string script = work + "/input-script.txt";
     std::string errPath = work + "/reader-stderr.txt";
@@ -54,7 +60,7 @@ KJReaderRun KJRunReader(const std::string& deviceRoot, const std::string& work,
         setenv("KJ_DEVICE_ROOT", deviceRoot.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("KJ_INPUT_SCRIPT", script.c_str(), 1);
-        execl(KJ_READER, KJ_READER, static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -20,3 +20,9 @@ struct KJReaderRun {
 // timeoutMs for it to end.
 KJReaderRun KJRunReader(const std::string& deviceRoot, const std::string& work,
                         const std::vector<std::string>& steps, int timeoutMs = 30000);
+
+// The same with another program of the program directory (the launcher, which becomes the
+// reader).
+KJReaderRun KJRunProgram(const std::string& program, const std::string& deviceRoot,
+                         const std::string& work, const std::vector<std::string>& steps,
+                         int timeoutMs = 30000);
