@@ -40,7 +40,6 @@ constexpr uint32_t kCoverMaxChunk = 102400;
 constexpr uint32_t kCatalogueBytes = 1024;
 constexpr uint32_t kCatalogueEntries = 128;
 constexpr uint8_t kKindCatalogue = 1;
-constexpr uint8_t kKindAdvertFrom = 3;
 
 uint32_t Get32(const uint8_t* p) {
     uint32_t v;
