@@ -1,5 +1,6 @@
 #include "net/KJMagFiles.h"
 
+#include "core/KJBytes.h"
 #include "core/KJCommList.h"
 #include "core/KJFile.h"
 #include "core/KJGStatus.h"
@@ -40,22 +41,6 @@ constexpr uint32_t kCoverMaxChunk = 102400;
 constexpr uint32_t kCatalogueBytes = 1024;
 constexpr uint32_t kCatalogueEntries = 128;
 constexpr uint8_t kKindCatalogue = 1;
-
-uint32_t Get32(const uint8_t* p) {
-    uint32_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-uint16_t Get16(const uint8_t* p) {
-    uint16_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-void Put32(uint8_t* p, uint32_t v) { memcpy(p, &v, sizeof(v)); }
-
-void Put16(uint8_t* p, uint16_t v) { memcpy(p, &v, sizeof(v)); }
 
 uint32_t EntryAt(uint16_t n) { return 47 + KJMagFiles::kEntryBytes * static_cast<uint32_t>(n); }
 
@@ -99,7 +84,7 @@ bool Patch(KJFile& file, uint16_t n, uint32_t at) { return WriteAt(file, EntryAt
 
 uint16_t PageCount(KJFile& file) {
     uint8_t count[2];
-    return ReadAt(file, kCountAt, count, sizeof(count)) ? Get16(count) : 0;
+    return ReadAt(file, kCountAt, count, sizeof(count)) ? KJGet16(count) : 0;
 }
 
 // A name from service texts stays one plain file name in save/mag: separators, control
@@ -185,7 +170,7 @@ uint8_t Useless(FoundFile& found, uint8_t deleteFlag) {
 
 // An entry counts as downloaded when it names a record frame inside the file.
 bool Present(const uint8_t* entry, uint32_t fileLength) {
-    uint32_t at = Get32(entry);
+    uint32_t at = KJGet32(entry);
     return at != KJMagFiles::kNotLoaded && at <= fileLength && fileLength - at >= 8;
 }
 
@@ -209,7 +194,7 @@ bool CoverOnly(uint16_t count, const std::vector<uint8_t>& index) {
         return false;
     }
     for (uint16_t k = 1; k < count; ++k) {
-        if (Get32(index.data() + KJMagFiles::kEntryBytes * k) != KJMagFiles::kNotLoaded) {
+        if (KJGet32(index.data() + KJMagFiles::kEntryBytes * k) != KJMagFiles::kNotLoaded) {
             return false;
         }
     }
@@ -284,7 +269,7 @@ bool StringsFit(const uint8_t* data, uint32_t length, uint32_t (&at)[3]) {
             return false;
         }
         a = pos;
-        uint32_t units = Get16(data + pos);
+        uint32_t units = KJGet16(data + pos);
         if ((length - pos - 2) / 2 < units) {
             return false;
         }
@@ -372,10 +357,10 @@ uint32_t KJMagFiles::AddMagHead(uint32_t id) {
     }
     uint8_t head[20];
     memcpy(head, "KJAG", 4);
-    Put32(head + 4, id);
-    Put32(head + 8, kNotLoaded);
-    Put32(head + 12, kNotLoaded);
-    Put32(head + 16, kNotLoaded);
+    KJPut32(head + 4, id);
+    KJPut32(head + 8, kNotLoaded);
+    KJPut32(head + 12, kNotLoaded);
+    KJPut32(head + 16, kNotLoaded);
     return WriteAt(*file, 0, head, sizeof(head)) ? 1 : 0;
 }
 
@@ -393,20 +378,20 @@ uint32_t KJMagFiles::CreateCoverMag(uint32_t id, const uint8_t* record, uint32_t
     std::vector<uint8_t> block(kBlockBytes, 0xFF);
     uint8_t* b = block.data();
     memcpy(b, "KJAG", 4);
-    Put32(b + 4, id);
-    Put16(b + kCountAt, kMaxEntries);
-    Put32(b + 22, 1);
+    KJPut32(b + 4, id);
+    KJPut16(b + kCountAt, kMaxEntries);
+    KJPut32(b + 22, 1);
     b[kCatalogueAt] = 2;
     b[27] = 0;
     uint16_t w = 0;
     uint16_t h = 0;
     KJGStatus::GetInst()->GetScrArea(w, h);
-    Put16(b + 28, w);
-    Put16(b + 30, h);
-    Put32(b + 48, kNotLoaded);
-    Put32(b + 52, 0);
-    Put32(b + kFirstEntryAt, kBlockBytes);
-    Put32(b + kFirstEntryAt + 4, 0);
+    KJPut16(b + 28, w);
+    KJPut16(b + 30, h);
+    KJPut32(b + 48, kNotLoaded);
+    KJPut32(b + 52, 0);
+    KJPut32(b + kFirstEntryAt, kBlockBytes);
+    KJPut32(b + kFirstEntryAt + 4, 0);
     b[kFirstEntryAt + 8] = 0;
     if (!KJFile::SaveWhole(path, b, kBlockBytes, record, length)) {
         StoreFailed();
@@ -420,7 +405,7 @@ uint32_t KJMagFiles::WriteMagIndexBlock(uint32_t id, const uint8_t* block, uint3
     if (file == nullptr || block == nullptr || length < 2) {
         return 0;
     }
-    uint16_t count = Get16(block);
+    uint16_t count = KJGet16(block);
     uint32_t used = kBlockEntriesAt + kEntryBytes * count;
     if (count == 0 || count > kMaxEntries || length < used) {
         return 0;
@@ -428,14 +413,14 @@ uint32_t KJMagFiles::WriteMagIndexBlock(uint32_t id, const uint8_t* block, uint3
     uint32_t fileLength = file->GetLength();
     uint8_t first[4] = {};
     bool cover = fileLength > kBlockBytes && ReadAt(*file, kFirstEntryAt, first, 4) &&
-                 Get32(first) == kBlockBytes;
+                 KJGet32(first) == kBlockBytes;
     // A file born empty gets the whole block, so its first record lands behind it.
     std::vector<uint8_t> out(block, block + used);
     if (fileLength < kBlockBytes) {
         out.resize(kBlockBytes - kCountAt, 0xFF);
     }
     for (uint16_t k = 0; k < count; ++k) {
-        Put32(out.data() + kBlockEntriesAt + kEntryBytes * k,
+        KJPut32(out.data() + kBlockEntriesAt + kEntryBytes * k,
               k == 0 && cover ? kBlockBytes : kNotLoaded);
     }
     // The page count goes last: until then the file still reads as it was.
@@ -471,7 +456,7 @@ uint32_t KJMagFiles::WriteMagIndex(uint32_t id, uint16_t n) {
     }
     uint8_t frame[kFrameBytes] = {};
     memcpy(frame, entry[8] == kKindCatalogue ? "CONT" : "PAGE", 4);
-    Put32(frame + 4, kFrameBytes - 8);
+    KJPut32(frame + 4, kFrameBytes - 8);
     memcpy(frame + 8, entry + 4, 4);
     frame[16] = entry[8];
     uint32_t at = 0;
@@ -494,9 +479,9 @@ uint32_t KJMagFiles::AppendMagStrings(uint32_t id, const uint8_t* data, uint32_t
         StoreFailed();
         return 0;
     }
-    Put32(offsets, id);
+    KJPut32(offsets, id);
     for (int k = 0; k < 3; ++k) {
-        Put32(offsets + 4 + 4 * k, at + within[k]);
+        KJPut32(offsets + 4 + 4 * k, at + within[k]);
     }
     if (!WriteAt(*file, 4, offsets, sizeof(offsets))) {
         StoreFailed();
@@ -516,8 +501,8 @@ uint8_t KJMagFiles::AnalyseMagFile(uint32_t id, uint8_t deleteFlag) {
     if (length < kSmallestFile || !ReadAt(found.file, 0, head, sizeof(head))) {
         return Useless(found, deleteFlag);
     }
-    uint16_t count = Get16(head + kCountAt);
-    if (Get32(head + 4) != id || count == 0 || count > kMaxPageCount) {
+    uint16_t count = KJGet16(head + kCountAt);
+    if (KJGet32(head + 4) != id || count == 0 || count > kMaxPageCount) {
         return Useless(found, deleteFlag);
     }
     std::vector<uint8_t> index = ReadIndex(found.file, count);
@@ -545,7 +530,7 @@ uint8_t KJMagFiles::GetCatalogPageIndex(uint32_t id, uint8_t& first, uint8_t& la
     if (got < static_cast<int32_t>(kCatalogueAt - kCountAt + 1)) {
         return 0;
     }
-    uint32_t entries = std::min<uint32_t>(Get16(block), kCatalogueEntries);
+    uint32_t entries = std::min<uint32_t>(KJGet16(block), kCatalogueEntries);
     uint8_t c = block[kCatalogueAt - kCountAt];
     first = static_cast<uint8_t>(c + 1);
     last = c;
@@ -571,17 +556,17 @@ uint32_t KJMagFiles::GetCoverFromMag(uint32_t id, uint8_t*& data, uint32_t& leng
     uint32_t fileLength = found.file.GetLength();
     uint8_t head[kFirstEntryAt + 4];
     if (fileLength < kCoverMinFile || !ReadAt(found.file, 0, head, sizeof(head)) ||
-        Get32(head + 4) != id) {
+        KJGet32(head + 4) != id) {
         return 0;
     }
-    uint32_t at = Get32(head + kFirstEntryAt);
+    uint32_t at = KJGet32(head + kFirstEntryAt);
     uint8_t frame[kCoverPictureAt];
     if (at > fileLength || fileLength - at < sizeof(frame) || !ReadAt(found.file, at, frame, sizeof(frame))) {
         return 0;
     }
     // The chunk length counts a word before the picture; the picture stays inside the record.
-    uint32_t record = Get32(frame + 4);
-    uint32_t chunk = Get32(frame + kCoverLengthAt);
+    uint32_t record = KJGet32(frame + 4);
+    uint32_t chunk = KJGet32(frame + kCoverLengthAt);
     uint32_t recordEnd = std::min<uint64_t>(static_cast<uint64_t>(at) + 8 + record, fileLength);
     if (memcmp(frame + kCoverChunkAt, "BLAC", 4) != 0 || chunk <= 4 || chunk > kCoverMaxChunk ||
         recordEnd < at + kCoverPictureAt || chunk - 4 > recordEnd - at - kCoverPictureAt) {

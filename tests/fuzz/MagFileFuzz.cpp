@@ -2,14 +2,13 @@
 // list to the header's count, the cover picture comes out inside the file and its bounds, the
 // catalogue range reads within the file, and marking a page present touches only a page the
 // index has.
-#include "core/IMagNet.h"
 #include "core/KJCommList.h"
 #include "core/KJFile.h"
 #include "core/KJLoadList.h"
 #include "core/KJTulVe.h"
-#include "core/kjstr.h"
 #include "net/KJMagFiles.h"
 #include "tests/fuzz/FuzzDevice.h"
+#include "tests/fuzz/FuzzMagNet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,26 +20,8 @@ namespace {
 constexpr uint32_t kIssue = 4242;
 const char kFile[] = "/mmc/mmca1/Korvalen/save/mag/m.tpub";
 
-// The page-list builder finds the fuzzed file by this name.
-class NameOnly : public IMagNet {
-public:
-    void SetMagLoaded(uint32_t, uint8_t) override {}
-    uint32_t PostMsg(uint32_t, uintptr_t, intptr_t, uint32_t) override { return 1; }
-    void SetPagePriority(uint16_t) override {}
-    void SetList2File(KJCommList*, uint8_t) override {}
-    int GetMagFullName(uint32_t, kjchar* out) override {
-        out[0] = 0;
-        return 0;
-    }
-    int GetMagName(uint32_t, uint8_t, kjchar* out) override {
-        kjstrcpy(out, u"m.tpub");
-        return 1;
-    }
-};
-
 void Setup() {
-    static NameOnly net;
-    IMagNet::Install(&net);
+    FuzzMagNet::Install();
     auto* record = KJCommList::NewValue<_MAG_LOAD_LIST>();
     record->magId = kIssue;
     record->title[0] = u'm';
