@@ -16,10 +16,28 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 export QT_QPA_PLATFORM=offscreen
 
+# Each named test program of a build once more as a whole, all its tests in one process (CTest
+# runs one test a process); the log of a failing one is shown.
+kj_run_whole() {
+    local dir=$1 name program log
+    shift
+    for name in "$@"; do
+        program=$(find "$dir/tests" -type f -name "$name" -perm -u+x | head -n 1)
+        log="$dir/whole-$name.log"
+        if ! "$program" >"$log" 2>&1; then
+            tail -n 60 "$log"
+            echo "whole run of $name failed"
+            return 1
+        fi
+        echo "whole run of $name: $(grep -E '^\[  PASSED  \]' "$log")"
+    done
+}
+
 echo "== threading tests under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_TSAN=ON -DKJ_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 (cd build/tsan && ctest -L "$tsan_labels" --no-tests=error -j "$jobs" --output-on-failure --timeout 120)
+kj_run_whole build/tsan "${tsan_targets[@]}"
 
 echo "== fuzz targets under libFuzzer (bounded time each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_FUZZ=ON -DKJ_BENCH=OFF >/dev/null
@@ -34,4 +52,5 @@ done
 echo "== full suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"
+kj_run_whole build/asan $(find build/asan/tests -type f -name 'kj_*_tests' -perm -u+x -printf '%f\n' | sort)
 (cd build/asan && ctest --no-tests=error -j "$jobs" --output-on-failure --timeout 300)

@@ -1,5 +1,6 @@
 #include "core/FileLog.h"
 
+#include "core/KJProcessObject.h"
 #include "core/kjstr.h"
 #include "platform/DeviceRoot.h"
 
@@ -16,10 +17,15 @@ std::u16string LogPath() {
 }
 } // namespace
 
+namespace {
+KJProcessObject<FileLog> g_instance;
+} // namespace
+
 FileLog* FileLog::GetInst() {
-    static FileLog* inst = new FileLog();
-    return inst;
+    return g_instance.Get([] { return new FileLog(); });
 }
+
+void FileLog::Reset() { delete g_instance.Take(); }
 
 FileLog::FileLog() : m_file(LogPath().c_str()) {}
 

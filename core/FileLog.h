@@ -16,6 +16,8 @@ public:
     static constexpr uint32_t kNarrowUnits = 1023;
 
     static FileLog* GetInst();
+    // Deletes the singleton (KJProcessReset).
+    static void Reset();
 
     // Widens an 8-bit text and logs it as a line.
     void LogS(const char* text);
@@ -32,7 +34,7 @@ public:
 
 private:
     FileLog();
-    ~FileLog() = delete;
+    ~FileLog() = default;
 
     KJLogFile m_file;
     std::atomic<uint32_t> m_start{0};

@@ -24,7 +24,7 @@ public:
     // The root board's user-message handler and nothing else is cleared.
     virtual void ClearUserMsgHandle() = 0;
     // The global hint (10 by 10, no texts, not enabled) and the busy animation (small, 1000 ms);
-    // owned by the caller.
+    // kept by the maker until the process reset.
     virtual UIHint* NewGlobalHint() = 0;
     virtual UIFlash* NewGlobalFlash() = 0;
 

@@ -12,6 +12,7 @@
 #include "core/KJGskin.h"
 #include "core/KJMainRes.h"
 #include "core/KJMsgID.h"
+#include "core/KJProcessObject.h"
 #include "core/KJProcessValues.h"
 #include "core/KJQueue.h"
 #include "core/KJScreenImage.h"
@@ -27,7 +28,7 @@
 #include <string>
 
 namespace {
-std::atomic<KJGStatus*> g_made{nullptr};
+KJProcessObject<KJGStatus> g_status;
 
 const kjchar kTulveIniName[] = u"mainini.dat";
 // Written whole first and then renamed over the record, so a cut-short save leaves the old one.
@@ -68,13 +69,14 @@ bool ReadOver(uint8_t root, void* target, uint32_t size) {
 } // namespace
 
 KJGStatus* KJGStatus::GetInst() {
-    static KJGStatus* inst = new KJGStatus();
-    return inst;
+    return g_status.Get([] { return new KJGStatus(); });
 }
 
 KJGStatus* KJGStatus::PeekInst() {
-    return g_made.load();
+    return g_status.Peek();
 }
+
+void KJGStatus::Reset() { delete g_status.Take(); }
 
 KJGStatus::KJGStatus() {
     GetImei(reinterpret_cast<uint8_t*>(m_imei));
@@ -86,8 +88,9 @@ KJGStatus::KJGStatus() {
     m_mainRes = std::make_unique<KJMainRes>();
     m_gskin = std::make_unique<KJGskin>();
     m_stats = std::make_unique<KJStats>();
-    g_made.store(this);
 }
+
+KJGStatus::~KJGStatus() = default;
 
 void KJGStatus::SetScrArea(uint16_t w, uint16_t h) {
     m_scrWidth.store(w);
@@ -262,6 +265,13 @@ void KJGStatus::DeleteMain() {
 void KJGStatus::DeleteMag() {
     delete m_mag;
     m_mag = nullptr;
+}
+
+void KJGStatus::DeleteScreens() {
+    DeleteUserReg();
+    DeleteMain();
+    DeleteMag();
+    m_current = Screen::None;
 }
 
 void KJGStatus::LoadMainRes() {

@@ -1,6 +1,7 @@
 // The global state: the settings record "mainini.dat", the three text tables, the device
 // identity and the flags the screens share. A process-long singleton made by the first GetInst
-// (GUI thread, during start-up) and never deleted; its parts say which threads touch them.
+// (GUI thread, during start-up), deleted only by the process reset (which leaves the screens to
+// whoever made them); its parts say which threads touch them.
 #pragma once
 
 #include "core/KJPageList.h"
@@ -70,6 +71,8 @@ public:
     static KJGStatus* GetInst();
     // The singleton when it is fully made, else null; never constructs it.
     static KJGStatus* PeekInst();
+    // Deletes the singleton (KJProcessReset).
+    static void Reset();
 
     // The settings record; callers read and change fields in place.
     _zTTULVEINI* GetTulveIni() { return &m_tulveIni; }
@@ -126,6 +129,8 @@ public:
     void DeleteUserReg();
     void DeleteMain();
     void DeleteMag();
+    // All three, the current and a left one alike (KJProcessReset, before the toolkit goes).
+    void DeleteScreens();
 
     // The main image set (slots 100-199) and the reader image set (slots 10-99).
     void LoadMainRes();
@@ -199,7 +204,7 @@ public:
 
 private:
     KJGStatus();
-    ~KJGStatus() = delete;
+    ~KJGStatus();
     KJGStatus(const KJGStatus&) = delete;
     KJGStatus& operator=(const KJGStatus&) = delete;
 

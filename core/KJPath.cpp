@@ -223,6 +223,11 @@ int KJPath::hasCard() {
     return 0;
 }
 
+void KJPath::ResetProcessState() {
+    g_modulePath[0] = 0;
+    g_cardState.store(CARD_UNKNOWN);
+}
+
 void FindCardPath() {
     static const kjchar marker[1] = {0};
     SetSDCardPath(marker);

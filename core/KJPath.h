@@ -40,6 +40,8 @@ public:
     static const char* GetMudulePath();
     // 1 when a memory card is present; the card is probed at the first call only.
     static int hasCard();
+    // Forgets the program directory and the card probe's answer (KJProcessReset).
+    static void ResetProcessState();
 
 private:
     void SetRoot(uint8_t root);

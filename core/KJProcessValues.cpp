@@ -24,6 +24,14 @@ uint32_t GetXiaXinTime() { return g_offlineTime.load(); }
 void SetDownNow(uint8_t flag) { g_downNow.store(flag); }
 uint8_t GetDownNow() { return g_downNow.load(); }
 
+void ResetProcessValues() {
+    g_netError.store(NETERR_CONNECTING);
+    g_uiError.store(0);
+    g_cardPath.store(nullptr);
+    g_offlineTime.store(0);
+    g_downNow.store(0);
+}
+
 int GetImei(uint8_t* buf) {
     int r = TAPI_CLIENT_Init(0, 0);
     if (r == -1) {

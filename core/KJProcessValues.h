@@ -28,3 +28,6 @@ int GPRSConnect(int32_t* status);
 
 // Kind 1 passes 3072-10240 bytes, kind 2 3072-262144, kind 3 up to 262144, others anything.
 int IsAvailData(uint32_t kind, uint32_t size);
+
+// Every value back to its start (KJProcessReset).
+void ResetProcessValues();

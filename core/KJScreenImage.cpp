@@ -3,6 +3,7 @@
 #include "core/KJFlushSink.h"
 #include "core/KJGStatus.h"
 #include "core/KJImage.h"
+#include "core/KJProcessObject.h"
 #include "core/KJResImage.h"
 #include "core/kjstr.h"
 
@@ -38,6 +39,8 @@ void DrawScaled(QPainter& p, const QImage& pic, const _zTRECT& dst, const _zTREC
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(ToQRect(dst), pic, ToQRect(src));
 }
+KJProcessObject<KJScreenImage> g_offImage;
+KJProcessObject<KJScreenImage> g_screenImage;
 } // namespace
 
 KJScreenImage::KJScreenImage() = default;
@@ -50,18 +53,21 @@ KJScreenImage::KJScreenImage(uint16_t w, uint16_t h)
 KJScreenImage::~KJScreenImage() = default;
 
 KJScreenImage* KJScreenImage::GetOffImage() {
-    static KJScreenImage* const off = [] {
+    return g_offImage.Get([] {
         uint16_t w = 0;
         uint16_t h = 0;
         KJGStatus::GetInst()->GetScrArea(w, h);
         return new KJScreenImage(w, h);
-    }();
-    return off;
+    });
 }
 
 KJScreenImage* KJScreenImage::GetScreenImage() {
-    static KJScreenImage* const screen = new KJScreenImage();
-    return screen;
+    return g_screenImage.Get([] { return new KJScreenImage(); });
+}
+
+void KJScreenImage::ResetSurfaces() {
+    delete g_offImage.Take();
+    delete g_screenImage.Take();
 }
 
 uint16_t KJScreenImage::width() {

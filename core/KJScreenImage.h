@@ -30,6 +30,8 @@ public:
 
     static KJScreenImage* GetOffImage();
     static KJScreenImage* GetScreenImage();
+    // Deletes both surfaces (KJProcessReset); the next calls make them afresh.
+    static void ResetSurfaces();
 
     // Null for the screen surface.
     QImage* GetPixmap() { return m_pixmap.get(); }

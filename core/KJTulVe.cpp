@@ -8,6 +8,7 @@
 #include "core/KJGStatus.h"
 #include "core/KJMsgID.h"
 #include "core/KJPath.h"
+#include "core/KJProcessObject.h"
 #include "core/KJProcessValues.h"
 #include "core/KJQueue.h"
 #include "core/KJScreenLock.h"
@@ -33,12 +34,17 @@ constexpr size_t kMinClientId = 9;
 bool IsIn(uint32_t id, uint32_t first, uint32_t last) {
     return id >= first && id <= last;
 }
+
+KJProcessObject<KJTulVe> g_app;
 } // namespace
 
 KJTulVe* KJTulVe::GetInst() {
-    static KJTulVe* inst = new KJTulVe();
-    return inst;
+    return g_app.Get([] { return new KJTulVe(); });
 }
+
+KJTulVe* KJTulVe::PeekInst() { return g_app.Peek(); }
+
+void KJTulVe::Reset() { delete g_app.Take(); }
 
 KJTulVe::KJTulVe()
     : m_catalog(std::make_unique<KJCommList>()),
@@ -55,7 +61,7 @@ KJTulVe::KJTulVe()
     m_queue = std::make_unique<KJQueue>(this);
 }
 
-// The singleton lives until the process ends; this is never reached.
+// The hint and the busy animation belong to the root board that made them.
 KJTulVe::~KJTulVe() = default;
 
 void KJTulVe::HandleMSG(const _zTMSG& msg) {

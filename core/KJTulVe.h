@@ -2,7 +2,8 @@
 // lists the screens and the network side share, the current system-message receiver, the global
 // hint and busy animation, and the payment service it was given; decides where each dispatched
 // message goes and starts the reader. Made by the first GetInst (the main window, or the first
-// PostMSG) and never deleted. HandleMSG runs on the dispatcher, Start on the GUI thread.
+// PostMSG); deleted only by the process reset. HandleMSG runs on the dispatcher, Start on the GUI
+// thread.
 #pragma once
 
 #include "core/KJMsgHandler.h"
@@ -37,6 +38,10 @@ public:
     static constexpr uint32_t kClockIntervalMs = 5000;
 
     static KJTulVe* GetInst();
+    // The singleton when it is made, else null; never makes it.
+    static KJTulVe* PeekInst();
+    // Deletes the singleton (KJProcessReset; its dispatcher is stopped by then).
+    static void Reset();
 
     KJQueue* GetKJQueue() const { return m_queue.get(); }
 

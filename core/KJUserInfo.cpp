@@ -2,6 +2,7 @@
 
 #include "core/CRecvPacket.h"
 #include "core/CSendPacket.h"
+#include "core/KJProcessObject.h"
 #include "core/KJTea.h"
 #include "core/kjstr.h"
 
@@ -56,10 +57,15 @@ bool IsUserFolder(uint8_t folder) {
 }
 } // namespace
 
+namespace {
+KJProcessObject<KJUserInfo> g_instance;
+} // namespace
+
 KJUserInfo* KJUserInfo::GetInst() {
-    static KJUserInfo* inst = new KJUserInfo();
-    return inst;
+    return g_instance.Get([] { return new KJUserInfo(); });
 }
+
+void KJUserInfo::Reset() { delete g_instance.Take(); }
 
 KJUserInfo::KJUserInfo() : m_path(LOC_PHONE) {
     m_lock.CreateCriSection();

@@ -1,7 +1,8 @@
 // The signed-in user: the base record stored enciphered in "login.dat", the account state last
 // reported by the service, the private settings "privateini.dat", and the folder map whose user
-// folders are named by the user id. A process-long singleton made by the first GetInst and never
-// deleted; used by the GUI, dispatcher and network threads (only the folder map is locked).
+// folders are named by the user id. A process-long singleton made by the first GetInst, deleted
+// only by the process reset; used by the GUI, dispatcher and network threads (only the folder map
+// is locked).
 #pragma once
 
 #include "core/KJCriSection.h"
@@ -92,6 +93,8 @@ public:
     static constexpr size_t kMaxPassword = 22;
 
     static KJUserInfo* GetInst();
+    // Deletes the singleton (KJProcessReset).
+    static void Reset();
 
     // Loads the stored "login.dat" (phone, card, then program directory) into record and this
     // object; 1 when a sound record was found, 0 when none was (or it was not 168 bytes).
@@ -135,7 +138,7 @@ public:
 
 private:
     KJUserInfo();
-    ~KJUserInfo() = delete;
+    ~KJUserInfo() = default;
     KJUserInfo(const KJUserInfo&) = delete;
     KJUserInfo& operator=(const KJUserInfo&) = delete;
 

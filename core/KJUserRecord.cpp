@@ -2,6 +2,7 @@
 
 #include "core/KJFile.h"
 #include "core/KJPath.h"
+#include "core/KJProcessObject.h"
 #include "core/KJUserInfo.h"
 
 namespace {
@@ -29,10 +30,15 @@ void WriteList(const kjchar* name, KJCommList& list, uint32_t bytes) {
 }
 } // namespace
 
+namespace {
+KJProcessObject<KJUserRecord> g_instance;
+} // namespace
+
 KJUserRecord* KJUserRecord::GetInst() {
-    static KJUserRecord* inst = new KJUserRecord();
-    return inst;
+    return g_instance.Get([] { return new KJUserRecord(); });
 }
+
+void KJUserRecord::Reset() { delete g_instance.Take(); }
 
 void KJUserRecord::StartRecord(uint32_t, uint8_t, uint16_t, uint16_t) {
     m_views.fetch_add(1);

@@ -12,6 +12,8 @@
 class KJUserRecord {
 public:
     static KJUserRecord* GetInst();
+    // Deletes the singleton (KJProcessReset).
+    static void Reset();
 
     // Counts one view; the other arguments are not used.
     void StartRecord(uint32_t magId, uint8_t kind, uint16_t a, uint16_t b);
@@ -28,7 +30,7 @@ public:
 
 private:
     KJUserRecord() = default;
-    ~KJUserRecord() = delete;
+    ~KJUserRecord() = default;
     KJUserRecord(const KJUserRecord&) = delete;
     KJUserRecord& operator=(const KJUserRecord&) = delete;
 

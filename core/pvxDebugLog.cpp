@@ -1,9 +1,16 @@
 #include "core/pvxDebugLog.h"
 
+#include "core/KJProcessObject.h"
+
+namespace {
+KJProcessObject<pvxDebugLog> g_instance;
+} // namespace
+
 pvxDebugLog* pvxDebugLog::GetInst() {
-    static pvxDebugLog* inst = new pvxDebugLog();
-    return inst;
+    return g_instance.Get([] { return new pvxDebugLog(); });
 }
+
+void pvxDebugLog::Reset() { delete g_instance.Take(); }
 
 pvxDebugLog::pvxDebugLog() : m_file(u"E:\\pvxDebugLog.txt") {}
 

@@ -11,6 +11,8 @@
 class pvxDebugLog {
 public:
     static pvxDebugLog* GetInst();
+    // Deletes the singleton (KJProcessReset).
+    static void Reset();
     static void LogS(const kjchar* text);
 
     void LogString(const kjchar* text);
@@ -22,7 +24,7 @@ public:
 
 private:
     pvxDebugLog();
-    ~pvxDebugLog() = delete;
+    ~pvxDebugLog() = default;
 
     KJLogFile m_file;
 };

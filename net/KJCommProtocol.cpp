@@ -3,6 +3,8 @@
 #include "core/CRecvPacket.h"
 #include "core/KJCommList.h"
 #include "core/KJGStatus.h"
+#include "core/KJProcessObject.h"
+#include "core/KJProcessReset.h"
 #include "core/KJProcessValues.h"
 #include "core/KJTea.h"
 #include "core/KJUserInfo.h"
@@ -70,6 +72,8 @@ void CopyText(char* field, uint32_t size, const char* text) {
 
 intptr_t ErrorWord() { return static_cast<intptr_t>(GetNetError()); }
 
+KJProcessObject<KJCommProtocol> g_protocol;
+
 } // namespace
 
 // One row of the request table: the link, the builder, the wait list joined after a successful
@@ -111,9 +115,13 @@ const KJCommProtocol::Request* KJCommProtocol::FindRequest(uint32_t id) {
 
 KJCommProtocol* KJCommProtocol::GetInst() {
     static KJServerLinkFactory factory;
-    static KJCommProtocol* instance = new KJCommProtocol(&factory);
-    return instance;
+    return g_protocol.Get([] {
+        KJProcessReset::Add(&KJCommProtocol::Reset);
+        return new KJCommProtocol(&factory);
+    });
 }
+
+void KJCommProtocol::Reset() { delete g_protocol.Take(); }
 
 KJCommProtocol::KJCommProtocol(IServerLinkFactory* factory)
     : m_links(factory, &m_waits), m_net(kNetBufferSize) {

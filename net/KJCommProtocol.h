@@ -1,10 +1,10 @@
 // The service protocol: turns the worker's protocol requests into packets on the right server
 // link, matches each reply to the request it answers, turns replies into protocol answers for the
 // logic handlers and keeps what is still unanswered (wait lists, resend record, the requests
-// parked until a login). The reader's instance is a process-long singleton (GetInst); tests make
-// their own with scripted transports. Requests, replies and links run on the network worker;
-// SetUserData on the dispatcher; the account data and the wait lists are locked. It is also the
-// keeper of the magazine files (KJMagFiles).
+// parked until a login). The reader's instance is a process-long singleton (GetInst) until the
+// process reset; tests make their own with scripted transports. Requests, replies and links run
+// on the network worker; SetUserData on the dispatcher; the account data and the wait lists are
+// locked. It is also the keeper of the magazine files (KJMagFiles).
 #pragma once
 
 #include "core/KJCriSection.h"
@@ -104,6 +104,8 @@ public:
     const XT_HEAD& CurrentHead() const { return m_head; }
 
 private:
+    // Deletes the singleton (KJProcessReset); the transaction using it has stopped first.
+    static void Reset();
     struct Request;
     using Builder = uint32_t (KJCommProtocol::*)(uint32_t ip, uint32_t port);
 

@@ -2,6 +2,8 @@
 
 #include "core/KJFile.h"
 #include "core/KJGStatus.h"
+#include "core/KJProcessObject.h"
+#include "core/KJProcessReset.h"
 #include "core/KJProcessValues.h"
 #include "core/KJUserInfo.h"
 #include "core/KJQueue.h"
@@ -79,19 +81,26 @@ bool UpdateArchiveWaits() {
 }
 
 std::atomic<KJNetHandlerFactory> g_factory{nullptr};
+KJProcessObject<KJCommTransaction> g_transaction;
 
 } // namespace
 
 KJCommTransaction* KJCommTransaction::GetInst() {
-    static KJCommTransaction* instance = [] {
+    return g_transaction.Get([] {
         KJNetHandlerFactory factory = g_factory.load();
         if (factory == nullptr) {
             fprintf(stderr, "KJCommTransaction : no logic handlers installed\n");
             exit(1);
         }
-        return new KJCommTransaction(factory);
-    }();
-    return instance;
+        auto* made = new KJCommTransaction(factory);
+        KJProcessReset::Add(&KJCommTransaction::Reset);
+        return made;
+    });
+}
+
+void KJCommTransaction::Reset() {
+    delete g_transaction.Take();
+    g_factory.store(nullptr);
 }
 
 void KJCommTransaction::SetHandlerFactory(KJNetHandlerFactory factory) { g_factory.store(factory); }

@@ -3,7 +3,7 @@
 // links between requests; the clock's periodic network work is also carried out by the worker,
 // so no other thread ever reaches the protocol, its wait lists or the transports. PostMsg and
 // GetLoadMission run on the caller's thread. The reader's instance is a process-long singleton
-// (GetInst); tests make their own, and deleting one stops its worker.
+// (GetInst) until the process reset; tests make their own, and deleting one stops its worker.
 #pragma once
 
 #include "core/KJThread.h"
@@ -97,6 +97,8 @@ private:
             call(*m_handlers.common);
         }
     }
+    // Stops and deletes the singleton and forgets the factory (KJProcessReset).
+    static void Reset();
     // A request for a handler this build lacks is dropped with a console line.
     static uint32_t Hand(IHandler* handler, _zTMSG* msg);
     static void TransactionThreadFunc(void* self);

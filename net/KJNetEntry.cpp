@@ -8,8 +8,10 @@ namespace {
 // The handlers this build has: the protocol. Requests of the logic handlers still to come are
 // dropped by the transaction object.
 KJNetHandlers ReaderHandlers(IThreadTranslate* /*translate*/) {
+    KJCommProtocol* protocol = KJCommProtocol::GetInst();
+    protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
     KJNetHandlers handlers;
-    handlers.protocol = KJCommProtocol::GetInst();
+    handlers.protocol = protocol;
     return handlers;
 }
 } // namespace
@@ -21,12 +23,8 @@ KJNetEntry* KJNetEntry::GetInst() {
 
 KJCommTransaction* KJNetEntry::Transaction() {
     // The first use builds the handlers and starts the network worker.
-    static KJCommTransaction* transaction = [] {
-        KJCommProtocol::GetInst()->SetUserList(KJTulVe::GetInst()->GetUserList());
-        KJCommTransaction::SetHandlerFactory(&ReaderHandlers);
-        return KJCommTransaction::GetInst();
-    }();
-    return transaction;
+    KJCommTransaction::SetHandlerFactory(&ReaderHandlers);
+    return KJCommTransaction::GetInst();
 }
 
 void KJNetEntry::StartTransaction() { Transaction(); }

@@ -1,5 +1,8 @@
 #include "ui/KJEditor.h"
 
+#include "core/KJProcessObject.h"
+#include "core/KJProcessReset.h"
+
 #include "ui/KJLineEdit.h"
 #include "ui/KJLineEditor.h"
 #include "ui/UIBoard.h"
@@ -12,7 +15,7 @@
 #include <string>
 
 namespace {
-std::atomic<KJEditor*> g_editor{nullptr};
+KJProcessObject<KJEditor> g_editor;
 
 QString FromU16(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -20,17 +23,17 @@ QString FromU16(const std::u16string& text) {
 } // namespace
 
 KJEditor* KJEditor::Create(QWidget* parent) {
-    static KJEditor* inst = [parent] {
-        auto* made = new KJEditor(parent);
-        g_editor.store(made);
-        return made;
-    }();
-    return inst;
+    return g_editor.Get([parent] {
+        KJProcessReset::Add(&KJEditor::Reset);
+        return new KJEditor(parent);
+    });
 }
 
 KJEditor* KJEditor::GetInst() {
-    return g_editor.load();
+    return g_editor.Peek();
 }
+
+void KJEditor::Reset() { delete g_editor.Take(); }
 
 KJEditor::KJEditor(QWidget* parent) {
     for (size_t i = 0; i < kFields; ++i) {
@@ -39,6 +42,12 @@ KJEditor::KJEditor(QWidget* parent) {
         m_elements[i] = std::make_unique<KJLineEditor>(this, i);
     }
     SetEditIdx(0);
+}
+
+KJEditor::~KJEditor() {
+    for (QPointer<KJLineEdit>& edit : m_edits) {
+        delete edit.data();
+    }
 }
 
 template <typename F> void KJEditor::OnGui(size_t i, F change) {

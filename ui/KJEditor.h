@@ -2,8 +2,8 @@
 // screens call it on the dispatcher thread, but the fields are platform widgets of the GUI
 // thread: every setter updates the fields' mirror and queues the widget change to the GUI
 // thread, every getter reads the mirror, so the dispatcher never waits for the GUI thread. Made
-// once on the GUI thread by the main window (Create), after which GetInst gives it; never
-// deleted.
+// once on the GUI thread by the main window (Create), after which GetInst gives it; deleted only
+// by the process reset (GUI thread), with the fields it made.
 #pragma once
 
 #include "ui/KJEditMirror.h"
@@ -62,7 +62,8 @@ public:
 
 private:
     explicit KJEditor(QWidget* parent);
-    ~KJEditor() = delete;
+    ~KJEditor();
+    static void Reset();
     KJEditor(const KJEditor&) = delete;
     KJEditor& operator=(const KJEditor&) = delete;
 

@@ -7,7 +7,18 @@
 
 UIBase::UIBase(uint32_t id) : m_id(id) {}
 
-UIBase::~UIBase() = default;
+UIBase::~UIBase() {
+    while (!m_knownBy.empty()) {
+        m_knownBy.back()->Forget(this);
+    }
+}
+
+void UIBase::SetBoard(UIBoard* board) {
+    m_board = board;
+    if (board != nullptr) {
+        board->Know(this);
+    }
+}
 
 void UIBase::RePaintThis() { RePaint({0, 0, m_rect.w, m_rect.h}); }
 

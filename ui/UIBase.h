@@ -1,12 +1,14 @@
 // The base of every element of the widget family: a rectangle relative to the board that holds it,
 // with the visible, enable, focus and selected flags, focus keys and a user-message route. An
-// element owns nothing it points to; whoever creates it deletes it (never its board). Dispatcher
+// element owns nothing it points to; whoever creates it deletes it (never its board). A deleted
+// element leaves every board that holds it, and a deleted board unlinks its elements. Dispatcher
 // thread (the first screen is built on the GUI thread).
 #pragma once
 
 #include "core/KJTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 class KJScreenImage;
 class UIBoard;
@@ -39,7 +41,7 @@ public:
     // The own handler when set (its answer stands), else the board chain, else the application
     // queue (0: posted).
     int SendUserMsg(_zTMSG msg);
-    void SetBoard(UIBoard* board) { m_board = board; }
+    void SetBoard(UIBoard* board);
     UIBoard* GetBoard() const { return m_board; }
 
     // Each returns the flag's previous value.
@@ -93,4 +95,9 @@ protected:
     // Menus: offered soft keys and pointer hits before the focused element, never focused by
     // the pointer.
     int m_overlay = 0;
+
+private:
+    friend class UIBoard;
+    // The boards that hold this element or that it links to; each knows it back.
+    std::vector<UIBoard*> m_knownBy;
 };

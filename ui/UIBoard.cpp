@@ -3,9 +3,13 @@
 #include "core/KJGStatus.h"
 #include "core/KJGeometry.h"
 #include "core/KJMsgID.h"
+#include "core/KJProcessObject.h"
+#include "core/KJProcessReset.h"
 #include "core/KJQueue.h"
 #include "core/KJScreenImage.h"
 #include "ui/UIUserMsgHandle.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -31,7 +35,35 @@ _zTRECT ClipFor(const UIBase* child, _zTRECT r) {
     return {r.x - c.x, r.y - c.y, r.w, r.h};
 }
 
+KJProcessObject<UIBoard> g_root;
+
 }  // namespace
+
+UIBoard::Walk::Walk(UIBoard* board, UIBase* watched)
+    : m_board(board), m_current(watched), m_older(board->m_walks) {
+    board->m_walks = this;
+}
+
+UIBoard::Walk::~Walk() {
+    if (m_board == nullptr) {
+        return;
+    }
+    for (Walk** link = &m_board->m_walks; *link != nullptr; link = &(*link)->m_older) {
+        if (*link == this) {
+            *link = m_older;
+            return;
+        }
+    }
+}
+
+UIBase* UIBoard::Walk::Next() {
+    if (m_board == nullptr || m_next >= m_board->m_children.size()) {
+        m_current = nullptr;
+        return nullptr;
+    }
+    m_current = m_board->m_children[m_next++];
+    return m_current;
+}
 
 UIBoard::UIBoard() : UIBoard(0, 0, 0, {0, 0, 0, 0}, 0) {}
 
@@ -41,10 +73,42 @@ UIBoard::UIBoard(uint32_t id, uint32_t w, uint32_t h, _zTCOLOR background, uint8
     AdjustArea({static_cast<int32_t>(w & 0xFFFF), static_cast<int32_t>(h & 0xFFFF)});
 }
 
-UIBoard::~UIBoard() = default;
+UIBoard::~UIBoard() {
+    for (Walk* walk = m_walks; walk != nullptr; walk = walk->m_older) {
+        walk->m_board = nullptr;
+        walk->m_current = nullptr;
+    }
+    for (UIBase* element : m_known) {
+        std::vector<UIBoard*>& boards = element->m_knownBy;
+        boards.erase(std::remove(boards.begin(), boards.end(), this), boards.end());
+        if (element->m_board == this) {
+            element->m_board = nullptr;
+        }
+    }
+}
+
+void UIBoard::Know(UIBase* element) {
+    if (std::find(m_known.begin(), m_known.end(), element) != m_known.end()) {
+        return;
+    }
+    m_known.push_back(element);
+    element->m_knownBy.push_back(this);
+}
+
+void UIBoard::Forget(UIBase* element) {
+    for (int32_t index = IndexOf(element); index >= 0; index = IndexOf(element)) {
+        RemoveAt(static_cast<size_t>(index));
+    }
+    m_known.erase(std::remove(m_known.begin(), m_known.end(), element), m_known.end());
+    std::vector<UIBoard*>& boards = element->m_knownBy;
+    boards.erase(std::remove(boards.begin(), boards.end(), this), boards.end());
+    if (element->m_board == this) {
+        element->m_board = nullptr;
+    }
+}
 
 UIBoard* UIBoard::GetGlobalBoard() {
-    static UIBoard* root = [] {
+    return g_root.Get([] {
         auto* board = new UIBoard();
         uint16_t w = 0;
         uint16_t h = 0;
@@ -52,10 +116,12 @@ UIBoard* UIBoard::GetGlobalBoard() {
         board->AdjustArea({w, h});
         board->SetOffImage(KJScreenImage::GetOffImage());
         board->m_focus = 1;
+        KJProcessReset::Add(&UIBoard::ResetGlobalBoard);
         return board;
-    }();
-    return root;
+    });
 }
+
+void UIBoard::ResetGlobalBoard() { delete g_root.Take(); }
 
 bool UIBoard::Valid(int32_t index) const {
     return index >= 0 && static_cast<size_t>(index) < m_children.size();
@@ -92,8 +158,8 @@ int32_t UIBoard::FirstEnabled() const {
     return -1;
 }
 
-bool UIBoard::IsModal(size_t index) const {
-    return m_modalIndex >= 0 && static_cast<size_t>(m_modalIndex) == index;
+bool UIBoard::IsModal(const UIBase* child) const {
+    return Valid(m_modalIndex) && m_children[m_modalIndex] == child;
 }
 
 UIBase* UIBoard::Focused() const { return Valid(m_focusIndex) ? m_children[m_focusIndex] : nullptr; }
@@ -123,7 +189,11 @@ void UIBoard::AddUI(_zTPOINT at, UIBase* child, int repaint, int unique) {
         const int32_t first = FirstUsable();
         if (first >= 0) {
             m_focusIndex = static_cast<int16_t>(first);
+            Walk watch(this, child);
             m_children[first]->SetFocus(1);
+            if (watch.Current() == nullptr) {
+                return;
+            }
         }
     }
     if (m_image != nullptr && repaint != 0 && child->IsFocus() == 0) {
@@ -172,6 +242,7 @@ void UIBoard::RemoveAt(size_t index) {
     if (m_focusIndex > removed) {
         --m_focusIndex;
     }
+    TellWalks(m_children[index], index);
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
     if (m_focusIndex >= static_cast<int32_t>(m_children.size())) {
         m_focusIndex = -1;
@@ -180,6 +251,17 @@ void UIBoard::RemoveAt(size_t index) {
                 m_focusIndex = static_cast<int16_t>(i - 1);
                 break;
             }
+        }
+    }
+}
+
+void UIBoard::TellWalks(const UIBase* child, size_t index) {
+    for (Walk* walk = m_walks; walk != nullptr; walk = walk->m_older) {
+        if (walk->m_current == child) {
+            walk->m_current = nullptr;
+        }
+        if (index < walk->m_next) {
+            --walk->m_next;
         }
     }
 }
@@ -204,6 +286,10 @@ void UIBoard::RemoveAllUI() {
     m_children.clear();
     m_focusIndex = -1;
     m_modalIndex = -1;
+    for (Walk* walk = m_walks; walk != nullptr; walk = walk->m_older) {
+        walk->m_current = nullptr;
+        walk->m_next = 0;
+    }
 }
 
 UIBase* UIBoard::CoverUI(UIBase* old, UIBase* newcomer) {
@@ -214,6 +300,7 @@ UIBase* UIBoard::CoverUI(UIBase* old, UIBase* newcomer) {
     if (index < 0) {
         return nullptr;
     }
+    TellWalks(old, m_children.size());
     m_children[index] = newcomer;
     newcomer->SetBoard(this);
     const _zTRECT r = old->GetRect();
@@ -240,11 +327,18 @@ UIBase* UIBoard::SetFocusToUI(UIBase* child, int events) {
     if (previous != nullptr && previous == child) {
         return previous;
     }
+    Walk watch(this, child);
     if (previous != nullptr) {
         if (events != 0) {
             previous->SetFocus(0);
         }
+        if (watch.BoardGone()) {
+            return previous;
+        }
         m_focusIndex = -1;
+    }
+    if (watch.Current() == nullptr) {
+        return previous;
     }
     const int32_t index = IndexOf(child);
     if (index >= 0) {
@@ -281,10 +375,13 @@ int16_t UIBoard::FocusForward() { return MoveFocus(-1); }
 int16_t UIBoard::FocusNext() { return MoveFocus(1); }
 
 void UIBoard::SwapFocus(int16_t from, int16_t to) {
+    Walk watch(this, m_children[to]);
     if (Valid(from)) {
         m_children[from]->SetFocus(0);
     }
-    m_children[to]->SetFocus(1);
+    if (UIBase* next = watch.Current()) {
+        next->SetFocus(1);
+    }
 }
 
 int16_t UIBoard::MoveFocusWithEvents(int16_t step) {
@@ -302,8 +399,9 @@ int16_t UIBoard::SetNextUIFocus() { return MoveFocusWithEvents(1); }
 
 int UIBoard::UserMSGHandle(_zTMSG msg) {
     if (m_handler != nullptr) {
+        Walk watch(this);
         const int taken = m_handler->OnUserMSGHandle(msg);
-        if (taken != 0) {
+        if (taken != 0 || watch.BoardGone()) {
             return taken;
         }
     }
@@ -322,16 +420,21 @@ void UIBoard::RePaint(_zTRECT r) {
     if (m_image == nullptr) {
         return;
     }
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        UIBase* child = m_children[i];
-        if (child->IsVisible() != 0 && !IsModal(i) && RectCut(child->GetRect(), r) != 0) {
+    Walk walk(this);
+    while (UIBase* child = walk.Next()) {
+        if (child->IsVisible() != 0 && !IsModal(child) && RectCut(child->GetRect(), r) != 0) {
             child->Show(m_image, {0, 0}, ClipFor(child, r));
         }
+    }
+    if (walk.BoardGone()) {
+        return;
     }
     if (UIBase* modal = GetUIByIndex(static_cast<uint32_t>(m_modalIndex))) {
         modal->Show(m_image, {0, 0}, ClipFor(modal, r));
     }
-    m_image->FlushOffImage(r);
+    if (!walk.BoardGone() && m_image != nullptr) {
+        m_image->FlushOffImage(r);
+    }
 }
 
 void UIBoard::RePaint() {
@@ -355,10 +458,14 @@ void UIBoard::Show(KJScreenImage* img, _zTPOINT origin) {
         img->FillRect(&area, m_background);
     }
     const _zTPOINT inner = ChildOrigin(origin);
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i]->IsVisible() != 0 && !IsModal(i)) {
-            m_children[i]->Show(img, inner);
+    Walk walk(this);
+    while (UIBase* child = walk.Next()) {
+        if (child->IsVisible() != 0 && !IsModal(child)) {
+            child->Show(img, inner);
         }
+    }
+    if (walk.BoardGone()) {
+        return;
     }
     if (UIBase* modal = GetUIByIndex(static_cast<uint32_t>(m_modalIndex))) {
         modal->Show(img, inner);
@@ -370,11 +477,14 @@ void UIBoard::Show(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) {
         return;
     }
     const _zTPOINT inner = ChildOrigin(origin);
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        UIBase* child = m_children[i];
-        if (child->IsVisible() != 0 && !IsModal(i) && RectCut(child->GetRect(), clip) != 0) {
+    Walk walk(this);
+    while (UIBase* child = walk.Next()) {
+        if (child->IsVisible() != 0 && !IsModal(child) && RectCut(child->GetRect(), clip) != 0) {
             child->Show(img, inner, ClipFor(child, clip));
         }
+    }
+    if (walk.BoardGone()) {
+        return;
     }
     if (UIBase* modal = GetUIByIndex(static_cast<uint32_t>(m_modalIndex))) {
         modal->Show(img, inner, ClipFor(modal, clip));
@@ -396,9 +506,13 @@ int UIBoard::ModalMSG(_zTMSG msg) {
 int UIBoard::KeyUp(_zTMSG msg) {
     const uint32_t key = KJWord32(msg.p1);
     if (key == KEY_SOFT_LEFT || key == KEY_SOFT_RIGHT) {
-        for (UIBase* child : m_children) {
+        Walk walk(this);
+        while (UIBase* child = walk.Next()) {
             if (child->IsOverlay() != 0 && child->MSGHandle(msg) != 0) {
                 return 1;
+            }
+            if (walk.BoardGone()) {
+                return 0;
             }
         }
     }
@@ -411,8 +525,12 @@ int UIBoard::KeyUp(_zTMSG msg) {
         }
         return 0;
     }
+    Walk watch(this, focused);
     if (focused->MSGHandle(msg) != 0) {
         return 1;
+    }
+    if (watch.Current() == nullptr) {
+        return 0;
     }
     const int16_t old = m_focusIndex;
     int16_t moved = -1;
@@ -436,8 +554,8 @@ int UIBoard::PenDown(_zTMSG msg) {
     if (focused != nullptr && Usable(focused) && Holds(focused, msg)) {
         return Deliver(focused, msg);
     }
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        UIBase* hit = m_children[i];
+    Walk walk(this);
+    while (UIBase* hit = walk.Next()) {
         if (hit->IsDisable() == 0 || !Holds(hit, msg)) {
             continue;
         }
@@ -445,8 +563,14 @@ int UIBoard::PenDown(_zTMSG msg) {
             if (focused != nullptr) {
                 focused->SetFocus(0);
             }
-            m_focusIndex = static_cast<int16_t>(i);
+            if (walk.Current() == nullptr) {
+                return 1;
+            }
+            m_focusIndex = static_cast<int16_t>(IndexOf(hit));
             hit->SetFocus(1);
+            if (walk.Current() == nullptr) {
+                return 1;
+            }
         }
         return Deliver(hit, msg);
     }
@@ -490,8 +614,9 @@ int UIBoard::MSGHandle(_zTMSG msg) {
 
 void UIBoard::OnFocusEvent(int focus) {
     if (UIBase* focused = Focused()) {
+        Walk watch(this, focused);
         focused->SetFocus(focus);
-        if (focus == 0) {
+        if (focus == 0 && watch.Current() != nullptr) {
             focused->SetSelected(1);
         }
         return;
@@ -508,7 +633,8 @@ void UIBoard::OnFocusEvent(int focus) {
 
 void UIBoard::SetParentOff(int32_t x, int32_t y) {
     UIBase::SetParentOff(x, y);
-    for (UIBase* child : m_children) {
+    Walk walk(this);
+    while (UIBase* child = walk.Next()) {
         child->SetParentOff(m_rect.x, m_rect.y);
     }
 }
@@ -516,7 +642,8 @@ void UIBoard::SetParentOff(int32_t x, int32_t y) {
 void UIBoard::SetOffImage(KJScreenImage* img) {
     UIBase::SetOffImage(img);
     m_image = img;
-    for (UIBase* child : m_children) {
+    Walk walk(this);
+    while (UIBase* child = walk.Next()) {
         child->SetOffImage(img);
     }
 }

@@ -1,8 +1,11 @@
 // The container of the widget family: an ordered list of children (the order of drawing, hit tests
 // and focus moves), the focused and the modal child, input routing to them, and repaints of any
-// rectangle through the top board. A board never deletes its children: their creator does, after
-// removing them. The root board spans the screen and lives for the process. Dispatcher thread
-// (the first screen is built on the GUI thread).
+// rectangle through the top board. A board never deletes its children: their creator does, and a
+// deleted child leaves the board by itself; a deleted board unlinks its children (and the removed
+// ones still linked to it). A handler called while the board goes through its children may remove
+// or delete any child, or the board.
+// The root board spans the screen and lives until the process reset. Dispatcher thread (the first
+// screen is built on the GUI thread).
 #pragma once
 
 #include "ui/UIBase.h"
@@ -20,7 +23,8 @@ public:
     UIBoard(uint32_t id, uint32_t w, uint32_t h, _zTCOLOR background, uint8_t upFlag);
     ~UIBoard() override;
 
-    // The screen-sized board that takes all input; made on first use, never deleted.
+    // The screen-sized board that takes all input; made on first use, deleted only by the process
+    // reset.
     static UIBoard* GetGlobalBoard();
 
     // Children. at is relative to this board.
@@ -73,12 +77,38 @@ public:
 private:
     static constexpr size_t kGrowth = 10;
 
+    // One walk over the children, or a watch on one child, while handlers run: it follows removals
+    // (the next index moves down, a removed child reads as null) and knows when the board itself
+    // is deleted. Walks nest; the newest is first in the board's list.
+    class Walk {
+    public:
+        explicit Walk(UIBoard* board, UIBase* watched = nullptr);
+        ~Walk();
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+        // The next child still on the board, or null at the end (or once the board is gone).
+        UIBase* Next();
+        // The watched child (or the one Next gave last) while it is still on the board.
+        UIBase* Current() const { return m_current; }
+        bool BoardGone() const { return m_board == nullptr; }
+
+    private:
+        friend class UIBoard;
+        UIBoard* m_board;
+        UIBase* m_current;
+        size_t m_next = 0;
+        Walk* m_older;
+    };
+
+    static void ResetGlobalBoard();
+
     bool Valid(int32_t index) const;
     bool Usable(const UIBase* child) const;
     int32_t IndexOf(const UIBase* child) const;
     int32_t FirstUsable() const;
     int32_t FirstEnabled() const;
-    bool IsModal(size_t index) const;
+    bool IsModal(const UIBase* child) const;
     UIBase* Focused() const;
     _zTPOINT ChildOrigin(_zTPOINT origin) const;
     int16_t MoveFocus(int16_t step);
@@ -90,6 +120,13 @@ private:
     int Pen(_zTMSG msg);
     int Deliver(UIBase* child, _zTMSG msg);
     void RemoveAt(size_t index);
+    // Every walk in progress learns that child (at index) left the board.
+    void TellWalks(const UIBase* child, size_t index);
+    // The two sides of UIBase::m_knownBy: Know records an element that is held or linked here;
+    // Forget takes a dying element out of the children and unlinks it.
+    friend class UIBase;
+    void Know(UIBase* element);
+    void Forget(UIBase* element);
 
     std::vector<UIBase*> m_children;
     int16_t m_focusIndex = -1;
@@ -98,4 +135,6 @@ private:
     _zTCOLOR m_background{};
     KJScreenImage* m_image = nullptr;
     uint8_t m_upFlag = 0;
+    Walk* m_walks = nullptr;
+    std::vector<UIBase*> m_known;
 };

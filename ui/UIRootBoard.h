@@ -1,6 +1,7 @@
 // The toolkit's side of the core runtime's root-board seam: routes to UIBoard::GetGlobalBoard and
-// makes the application's global hint and busy animation. One instance, installed by the
-// composition root (Install) and never deleted. Called with the screen lock held.
+// makes the application's global hint and busy animation, which it keeps until the process reset.
+// One instance, installed by the composition root (Install) and never deleted. Called with the
+// screen lock held.
 #pragma once
 
 #include "core/IRootBoard.h"
@@ -16,4 +17,10 @@ public:
     void ClearUserMsgHandle() override;
     UIHint* NewGlobalHint() override;
     UIFlash* NewGlobalFlash() override;
+
+private:
+    static void DeleteControls();
+
+    UIHint* m_hint = nullptr;
+    UIFlash* m_flash = nullptr;
 };

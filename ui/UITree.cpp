@@ -5,6 +5,7 @@
 #include "core/KJMainRes.h"
 #include "core/KJMsgID.h"
 #include "core/KJNode.h"
+#include "core/KJProcessReset.h"
 #include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
 #include "core/KJTextLayout.h"
@@ -18,7 +19,8 @@ constexpr uint8_t kQueryOnly = 99;
 constexpr uint8_t kFolder = 1;
 constexpr _zTCOLOR kBlack{0, 0, 0, 0};
 
-uint8_t g_backDraw = 255;
+constexpr uint8_t kBackDrawUnset = 255;
+uint8_t g_backDraw = kBackDrawUnset;
 
 // A folder whose children show.
 bool IsOpen(const KJNode* n) { return n->IsExpand() != 0 && n->GetChildsAmount() > 0; }
@@ -88,9 +90,12 @@ UITree::~UITree() = default;
 uint8_t UITree::SetBackDraw(uint8_t value) {
     if (value != kQueryOnly) {
         g_backDraw = value;
+        KJProcessReset::Add(&UITree::ResetBackDraw);
     }
     return g_backDraw;
 }
+
+void UITree::ResetBackDraw() { g_backDraw = kBackDrawUnset; }
 
 void UITree::SetStyle(_zTCOLOR text, _zTCOLOR frame) {
     m_textColor = text;

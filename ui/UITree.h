@@ -44,7 +44,8 @@ public:
     ~UITree() override;
 
     KJNode* GetTopNode() const { return m_top.get(); }
-    // Class-wide; only 1 draws the background. 99 only reads it.
+    // Class-wide (back to unset at the process reset); only 1 draws the background. 99 only
+    // reads it.
     static uint8_t SetBackDraw(uint8_t value);
     void SetBackColor(_zTCOLOR color) { m_backColor = color; }
     void SetStyle(_zTCOLOR text, _zTCOLOR frame);
@@ -71,6 +72,7 @@ public:
     void OnFocusEvent(int focus) override;
 
 private:
+    static void ResetBackDraw();
     int32_t Place(KJNode* node, int32_t x, int32_t y, int32_t block, bool onPath,
                   std::vector<std::pair<KJNode*, int32_t>>& chain, Layout& layout) const;
     void DrawRow(KJScreenImage* img, const _zTRECT& r, const Row& row, bool rowBacks);

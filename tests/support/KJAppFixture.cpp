@@ -1,5 +1,6 @@
 #include "tests/support/KJAppFixture.h"
 
+#include "core/KJProcessReset.h"
 #include "core/KJTulVe.h"
 #include "tests/support/KJGuiApp.h"
 #include "tests/support/KJSyntheticSkin.h"
@@ -23,6 +24,8 @@ void KJAppFixture::SetUp() {
 }
 
 void KJAppFixture::TearDown() {
+    // The screens the test left and the dispatcher go while the fakes they reach still exist.
+    KJProcessReset::Run();
     sink.reset();
     window.reset();
     net.reset();

@@ -2,6 +2,15 @@
 
 #include <QGuiApplication>
 
+#include <memory>
+
+namespace {
+int g_argc = 1;
+char g_name[] = "kj_tests";
+char* g_argv[] = {g_name, nullptr};
+std::unique_ptr<QGuiApplication> g_app;
+} // namespace
+
 void KJGuiApp::Ensure() {
     if (QGuiApplication::instance() != nullptr) {
         return;
@@ -9,9 +18,7 @@ void KJGuiApp::Ensure() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    static int argc = 1;
-    static char name[] = "kj_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    g_app = std::make_unique<QGuiApplication>(g_argc, g_argv);
 }
+
+void KJGuiApp::Release() { g_app.reset(); }

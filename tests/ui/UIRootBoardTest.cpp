@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 class UIRootBoardTest : public KJUiFixture {
@@ -57,8 +55,9 @@ TEST_F(UIRootBoardTest, RoutesToTheRootBoardAndEmptiesItForASwitch) {
 }
 
 TEST_F(UIRootBoardTest, GlobalHintIsSmallEmptyAndNotEnabled) {
-    std::unique_ptr<UIHint> hint(seam->NewGlobalHint());
-    std::unique_ptr<UIFlash> flash(seam->NewGlobalFlash());
+    // The adapter keeps both until the process reset.
+    UIHint* hint = seam->NewGlobalHint();
+    UIFlash* flash = seam->NewGlobalFlash();
     ASSERT_NE(hint, nullptr);
     ASSERT_NE(flash, nullptr);
     EXPECT_EQ(hint->GetRect().w, 10);
