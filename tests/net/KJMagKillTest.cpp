@@ -217,6 +217,10 @@ protected:
 };
 
 TEST_F(KJMagKillTest, KilledDownloadsResumeAndLoseNoPage) {
+#if defined(__SANITIZE_THREAD__)
+    // Forked children of a ThreadSanitizer process crawl; the test is about files, not threads.
+    GTEST_SKIP() << "not under ThreadSanitizer";
+#endif
     std::mt19937 rng(20261226);
     auto whole = WholeRun(1);
     EXPECT_EQ(CheckSound(), kPages);
