@@ -273,13 +273,13 @@ TEST_F(KJLoadMissionsTest, OpeningAnIssueIsAnsweredFromItsFile) {
     auto check = [&](uint32_t id) { return missions.IsAvailMagMsg(_zTMSG{id, 7001, 0, 0}); };
     EXPECT_EQ(check(REQ_COVER), 1u);
     EXPECT_EQ(check(REQ_READ_MAG), 1u);
-    WriteDeviceFile(file, KJReadFile(std::string(KJ_MAG_FIXTURES) + "/cover_4.bin"));
+    WriteDeviceFile(file, KJReadFile(std::string(KJ_CONTAINER_FIXTURES) + "/cover_4.bin"));
     EXPECT_EQ(check(REQ_COVER), 0u);
     EXPECT_EQ(check(REQ_READ_MAG), 2u);
     EXPECT_EQ(Order().front(), 7001u);
     EXPECT_EQ(Find(7001)->readMark, 1);
     EXPECT_TRUE(translate.Take().empty());
-    WriteDeviceFile(file, KJReadFile(std::string(KJ_MAG_FIXTURES) + "/cover_7.bin"));
+    WriteDeviceFile(file, KJReadFile(std::string(KJ_CONTAINER_FIXTURES) + "/cover_7.bin"));
     EXPECT_EQ(check(REQ_READ_MAG), 0u);
     EXPECT_EQ(Find(7001)->complete, 1);
     EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{REQ_MAG_COMPLETE, 7001, 0, PRIO_NORMAL}}));

@@ -36,7 +36,7 @@ const std::string kName = "TideNo.1.tpub";
 const std::string kCardPages = "/mmc/mmca1/Korvalen/77/magini/7001.ini";
 
 std::string Fixture(const std::string& name) {
-    return KJReadFile(std::string(KJ_MAG_FIXTURES) + "/" + name);
+    return KJReadFile(std::string(KJ_CONTAINER_FIXTURES) + "/" + name);
 }
 
 std::vector<std::string> Steps(const std::string& name) {

@@ -38,7 +38,7 @@ const std::string kList = "/mmc/mmca1/Korvalen/77/system/LoadList.dat";
 const std::string kPageList = "/mmc/mmca1/Korvalen/77/magini/7001.ini";
 
 std::string Fixture(const std::string& name) {
-    return KJReadFile(std::string(KJ_MAG_FIXTURES) + "/" + name);
+    return KJReadFile(std::string(KJ_CONTAINER_FIXTURES) + "/" + name);
 }
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }

@@ -1,6 +1,7 @@
-// Runs a fuzz target without libFuzzer: each file named on the command line and each file of the
-// folder KJ_FUZZ_SEEDS, then a fixed number of seeded random inputs (KJ_FUZZ_RUNS, default 20000),
-// so the sanitizer suite exercises every parser's target on every build.
+// Runs a fuzz target without libFuzzer: each file named on the command line (the files of a
+// folder in name order), then a fixed number of seeded random inputs (KJ_FUZZ_RUNS, default
+// 20000), so the sanitizer suite exercises every parser's target on every build.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -18,16 +20,30 @@ void RunFile(const char* path) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
 }
+
+// The files to run for one argument.
+std::vector<std::string> Inputs(const char* arg) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(arg, ignored)) {
+        return {arg};
+    }
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(arg, ignored)) {
+        if (e.is_regular_file()) {
+            files.push_back(e.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    size_t inputs = 0;
     for (int i = 1; i < argc; ++i) {
-        RunFile(argv[i]);
-    }
-    if (const char* seeds = getenv("KJ_FUZZ_SEEDS")) {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(seeds, error)) {
-            RunFile(entry.path().c_str());
+        for (const std::string& file : Inputs(argv[i])) {
+            RunFile(file.c_str());
+            ++inputs;
         }
     }
     const char* env = getenv("KJ_FUZZ_RUNS");
@@ -42,6 +58,6 @@ int main(int argc, char** argv) {
         }
         LLVMFuzzerTestOneInput(buf.data(), buf.size());
     }
-    printf("fuzz driver: %d files, %ld random inputs\n", argc - 1, runs);
+    printf("fuzz driver: %zu files, %ld random inputs\n", inputs, runs);
     return 0;
 }
