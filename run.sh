@@ -89,7 +89,7 @@ export KJ_DEVICE_ROOT=$root/$device
 if [ -n "${QT_QPA_PLATFORM:-}" ]; then
     echo "== starting the reader on the Qt platform $QT_QPA_PLATFORM"
 elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "== starting the reader in a window (arrow keys and Return are the phone keys, the mouse is the pen)"
+    echo "== starting the reader in a window (arrow keys and Return are the phone keys, F1 and F2 the soft keys, the mouse is the pen)"
 else
     port=$(free_port "${KJ_VNC_PORT:-5900}")
     if [ -z "$port" ]; then
@@ -102,7 +102,8 @@ else
     echo "== no display: the reader's screen is served by VNC on 127.0.0.1:$port (loopback only)"
     echo "   connect on this machine:  vncviewer 127.0.0.1::$port"
     echo "   from another machine:     ssh -L $port:127.0.0.1:$port <this machine>, then vncviewer 127.0.0.1::$port"
-    echo "   arrow keys and Return are the phone keys, the mouse is the pen; Ctrl-C ends the reader"
+    echo "   arrow keys and Return are the phone keys, F1 and F2 the soft keys, the mouse is the pen;"
+    echo "   Ctrl-C ends the reader"
 fi
 echo "   device root $KJ_DEVICE_ROOT"
 # The launcher applies a pending update of the program directory and becomes the reader.

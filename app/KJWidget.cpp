@@ -59,7 +59,10 @@ constexpr KeyMap kKeys[] = {{Qt::Key_Return, KEY_SELECT},
                             {Qt::Key_Left, KEY_LEFT},
                             {Qt::Key_Up, KEY_UP},
                             {Qt::Key_Right, KEY_RIGHT},
-                            {Qt::Key_Down, KEY_DOWN}};
+                            {Qt::Key_Down, KEY_DOWN},
+                            // The phone's two soft keys.
+                            {Qt::Key_F1, KEY_SOFT_LEFT},
+                            {Qt::Key_F2, KEY_SOFT_RIGHT}};
 
 void Post(uint32_t id, uintptr_t p1, uintptr_t p2) {
     if (KJQueue* queue = KJQueue::ApplicationQueue()) {

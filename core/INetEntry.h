@@ -28,6 +28,10 @@ public:
     virtual void ActiveSessionKey() = 0;
     virtual void GetLoadMission() = 0;
     virtual void HeartbeatConnectPro() = 0;
+    // Queues a request for the worker: 0 when it is not queued (local files answer it, or the
+    // network-use mode forbids it), 1 queued with nothing usable yet, 2 queued while cached or
+    // partly downloaded data can be used at once. Dispatcher thread.
+    virtual uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) = 0;
 
 protected:
     ~INetEntry() = default;

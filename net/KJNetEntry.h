@@ -18,9 +18,10 @@ public:
     void ActiveSessionKey() override;
     void GetLoadMission() override;
     void HeartbeatConnectPro() override;
-
-    void SetMagLoaded(uint32_t id, uint8_t flag) override;
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+
+    // PostMsg above serves the page lists too.
+    void SetMagLoaded(uint32_t id, uint8_t flag) override;
     void SetPagePriority(uint16_t index) override;
     void SetList2File(KJCommList* list, uint8_t kind) override;
     int GetMagFullName(uint32_t id, kjchar* out) override;

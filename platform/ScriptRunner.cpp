@@ -31,7 +31,9 @@ constexpr KeyName kKeys[] = {{"up", Qt::Key_Up, ""},
                              {"down", Qt::Key_Down, ""},
                              {"left", Qt::Key_Left, ""},
                              {"right", Qt::Key_Right, ""},
-                             {"select", Qt::Key_Return, "\r"}};
+                             {"select", Qt::Key_Return, "\r"},
+                             {"softleft", Qt::Key_F1, ""},
+                             {"softright", Qt::Key_F2, ""}};
 
 bool ToInts(const QStringList& words, int from, int count, int* out) {
     if (words.size() != from + count) {

@@ -1,5 +1,5 @@
 // Drives the application from an input script, one step a line, as real Qt key and mouse events:
-//   wait MS | key up|down|left|right|select | tap X Y | drag X1 Y1 X2 Y2 | softkey N |
+//   wait MS | key up|down|left|right|select|softleft|softright | tap X Y | drag X1 Y1 X2 Y2 | softkey N |
 //   dialog choose N | dialog cancel | dump FILE | quit
 // Points are in main-window coordinates; while a modal dialog is open, keys and the pen go to it.
 // Blank and '#' lines are skipped; an unknown or unworkable step is reported on stderr and skipped.

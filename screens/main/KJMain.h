@@ -1,38 +1,127 @@
 // The main screen of the logged-in reader: no board itself, it puts its parts on the root board
-// and is the root board's user-message handler and the default system-message receiver. Made
-// only by KJGStatus::GotoMain, owned by the global state and deleted through MSG_DELETE_MAIN
-// after the root board was emptied. Dispatcher thread (SetTime: GUI thread), screen lock held.
+// (background, tab bar, arrows, the section board of the current tab) and is the root board's
+// user-message handler and the default system-message receiver. It owns every part and section
+// board it makes. Made only by KJGStatus::GotoMain, owned by the global state and deleted through
+// MSG_DELETE_MAIN after the root board was emptied. Dispatcher thread (SetTime: GUI thread, under
+// the screen lock the dispatcher holds per message), screen lock held.
 #pragma once
 
 #include "core/IMainScreen.h"
 #include "core/SysMSGInterface.h"
+#include "ui/ShowInterface.h"
 #include "ui/UIUserMsgHandle.h"
 
 #include <cstdint>
 
+class IBookcaseBoard;
+class IContentBoard;
+class MainTop;
+class UIBoard;
 class UIButton;
+class UIMessage;
+class UIStatic;
+struct _MAG_CATALOG_ITEM;
 
-class KJMain : public UIUserMsgHandle, public SysMSGInterface, public IMainScreen {
+// The views; the full-screen boards of views 1 to 6 come with their screens.
+enum : int32_t {
+    MAINSTATE_TABS = 0,
+    MAINSTATE_CUSTOMIZE = 5,
+    MAINSTATE_FULLSCREEN = 7,
+};
+
+class KJMain : public UIUserMsgHandle, public ShowInterface, public SysMSGInterface,
+               public IMainScreen {
 public:
+    static constexpr uint32_t kBackId = 198;
     static constexpr uint32_t kRightArrowId = 5563;
     static constexpr uint32_t kLeftArrowId = 5564;
+    static constexpr int32_t kWrongIdTag = 7100;
 
-    // flag 0: the account screen of type 1 opens over the main screen at once.
+    // flag 0: the registration screen opens in switch-user mode at once.
     explicit KJMain(int32_t flag);
     ~KJMain() override;
     KJMain(const KJMain&) = delete;
     KJMain& operator=(const KJMain&) = delete;
+
+    // Tab switching: each enters its tab unless it is current already (and reenterTab is 0).
+    void GotoBookCase(char focus);
+    void GotoMagazine();
+    void GotoNewsPaper();
+    void GotoBook();
+    void GotoInternet();
+    // Takes the tab parts off the root board for a full-screen board of view 7, and back.
+    void ReMoveMain();
+    void AddMain();
+
+    // The rejected-account box, once however many boards report it.
+    void AddWrongIDMsgBox();
+    void OnLine();
+    void OffLine();
+
+    // Called by the boards.
+    _MAG_CATALOG_ITEM* GetHotCurSel() const { return m_hotRecord; }
+    uint32_t GetIsHot() const { return m_fromHot; }
+    int32_t GetCurSelHotIndex() const { return m_hotIndex; }
+    uint32_t GetCurSelMagNameID() const { return m_titleNameId; }
+    void SetToCustomSta();
+    kjchar* GetNetManTitle() const { return m_channelTitle; }
+    void GetNetManLeftAndRight(int32_t& left, int32_t& right) const;
+    // Select on the tab bar: the focus goes down to the section board of the focused tab.
+    void SetFocusToAllUIMan();
+    // After a pop-up menu closed: the focus back to the first part that had it.
+    void SetFocusToKJmain();
 
     void SetTime(_zTMSG clock) override;
     void SetMenuVisiable(int visible) override;
     void LoadMagFailedTiShi() override;
     void SetXiaXin() override;
 
+    MainTop* GetTabBar() const { return m_tabBar; }
+    IBookcaseBoard* GetBookcase() const { return m_bookcase; }
+    IContentBoard* GetContentBoard() const { return m_contentBoard; }
+    int32_t GetViewState() const { return m_viewState; }
+    // 1: the next notification for the current tab enters it again.
+    void SetReenterTab(uint32_t on) { m_reenterTab = on; }
+
     // Every notification and system message ends here: consumed.
     int OnUserMSGHandle(_zTMSG msg) override;
     int OnSysMSGHandle(_zTMSG msg) override;
+    // The background of view 0: the right side, the divider and the left list's area.
+    void StaticShow(KJScreenImage* img, _zTPOINT origin) override;
+    void StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) override;
 
 private:
+    static uint8_t CurrentTab();
+    void EnterTab(int32_t tab);
+    void EnterContentTab(uint8_t tab);
+    void ClearTips();
+    void OnArrowButton(uint32_t id);
+    void OnButtonArrowKey(uintptr_t key);
+    void OnFocusIn(uintptr_t id);
+    void OnWrongIdAnswer(uintptr_t answer);
+    void ShowTip(const kjchar* text);
+    void AddContentBoard();
+    void AddBookcase(int32_t startView);
+    void ShowTabsBack(KJScreenImage* img, const _zTRECT* clip);
+
+    UIBoard* m_root;
+    UIStatic* m_mainStatic = nullptr;
+    MainTop* m_tabBar = nullptr;
     UIButton* m_rightArrow = nullptr;
     UIButton* m_leftArrow = nullptr;
+    IBookcaseBoard* m_bookcase = nullptr;
+    IContentBoard* m_contentBoard = nullptr;
+    UIMessage* m_wrongIdBox = nullptr;
+    _MAG_CATALOG_ITEM* m_hotRecord = nullptr;
+    kjchar* m_channelTitle = nullptr;
+    int32_t m_viewState = MAINSTATE_TABS;
+    int32_t m_savedState = MAINSTATE_TABS;
+    int32_t m_hotIndex = 0;
+    int32_t m_channelLeft = 0;
+    int32_t m_channelRight = 0;
+    uint32_t m_titleNameId = 0;
+    uint32_t m_fromHot = 0;
+    uint32_t m_edgeTabArmed = 1;
+    uint32_t m_reenterTab = 0;
+    uint32_t m_wrongIdShown = 0;
 };

@@ -114,7 +114,9 @@ TEST_F(KJWidgetTest, KeyReleasesOfThePhoneKeysOnly) {
     };
     const Case cases[] = {{Qt::Key_Return, KEY_SELECT}, {Qt::Key_Left, KEY_LEFT},
                           {Qt::Key_Up, KEY_UP},         {Qt::Key_Right, KEY_RIGHT},
-                          {Qt::Key_Down, KEY_DOWN},     {Qt::Key_Enter, 0},
+                          {Qt::Key_Down, KEY_DOWN},     {Qt::Key_F1, KEY_SOFT_LEFT},
+                          {Qt::Key_F2, KEY_SOFT_RIGHT}, {Qt::Key_F3, 0},
+                          {Qt::Key_Enter, 0},
                           {Qt::Key_Escape, 0},          {Qt::Key_Context1, 0},
                           {Qt::Key_Context2, 0},        {Qt::Key_Menu, 0},
                           {Qt::Key_Space, 0},           {Qt::Key_A, 0}};

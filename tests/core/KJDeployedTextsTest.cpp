@@ -59,7 +59,7 @@ TEST_F(KJDeployedTexts, EveryNumberTheScreensUseHasAText) {
 TEST_F(KJDeployedTexts, GapsAreEmptyEntriesSoLaterNumbersKeepTheirPlace) {
     KJGStatus* status = KJGStatus::GetInst();
     EXPECT_EQ(KJU8(status->GetText(1)), "");
-    EXPECT_EQ(KJU8(status->GetText(119)), "Bookcase");
+    EXPECT_EQ(KJU8(status->GetText(119)), "Shelf");
     EXPECT_EQ(KJU8(status->GetTiShi(5)), "");
     EXPECT_EQ(KJU8(status->GetTiShi(197)), "OK");
     EXPECT_EQ(KJU8(status->GetTiShi(202)), KJU8(KJTextTable::ErrorText()));

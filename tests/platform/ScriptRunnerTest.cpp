@@ -93,11 +93,16 @@ protected:
 };
 
 TEST_F(ScriptRunnerTest, KeysAndPenArriveAsQtEvents) {
-    Run("# comment\n\nkey up\nkey select\n  tap 10 20\ndrag 0 0 80 40\nwait 1\n");
+    Run("# comment\n\nkey up\nkey select\nkey softleft\nkey softright\n  tap 10 20\n"
+        "drag 0 0 80 40\nwait 1\n");
     std::vector<std::string> want = {"press key " + std::to_string(Qt::Key_Up),
                                      "release key " + std::to_string(Qt::Key_Up),
                                      "press key " + std::to_string(Qt::Key_Return),
                                      "release key " + std::to_string(Qt::Key_Return),
+                                     "press key " + std::to_string(Qt::Key_F1),
+                                     "release key " + std::to_string(Qt::Key_F1),
+                                     "press key " + std::to_string(Qt::Key_F2),
+                                     "release key " + std::to_string(Qt::Key_F2),
                                      "down 10,20 held",
                                      "up 10,20",
                                      "down 0,0 held"};

@@ -111,7 +111,8 @@ TEST_F(KJScreens, LeavingTheRegistrationDeletesItThroughItsMessage) {
     KJGStatus::GetInst()->GotoMain(nullptr, 0, 0, 1);
     EXPECT_EQ(Registration(), nullptr);
     Dispatch();
-    EXPECT_EQ(root->Root()->GetUICount(), 2u);
+    // The main screen's background, arrows and tab bar.
+    EXPECT_EQ(root->Root()->GetUICount(), 4u);
     EXPECT_NE(dynamic_cast<KJMain*>(KJTulVe::GetInst()->GetSysMSGHandle()), nullptr);
     EXPECT_TRUE(net.Take().empty());
 }
@@ -124,7 +125,7 @@ TEST_F(KJScreens, MenuVisibilityHidesAndShowsTheArrows) {
     KJGStatus::GetInst()->SetMenuVisiable(0);
     EXPECT_EQ(root->Root()->GetUI(KJMain::kRightArrowId)->IsVisible(), 0);
     EXPECT_EQ(root->Root()->GetUI(KJMain::kLeftArrowId)->IsVisible(), 0);
-    EXPECT_EQ(root->TakeFlushes().size(), 2u);
+    EXPECT_EQ(root->TakeFlushes().size(), 3u) << "the tab bar and both arrows";
     KJGStatus::GetInst()->SetMenuVisiable(1);
     EXPECT_EQ(root->Root()->GetUI(KJMain::kRightArrowId)->IsVisible(), 1);
 }

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class KJFakeMagNet : public IMagNet {
+class KJFakeMagNet final : public IMagNet {
 public:
     struct Post {
         uint32_t id;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class KJFakeScreens : public IScreenFactory, public IMagReader {
+class KJFakeScreens final : public IScreenFactory, public IMagReader {
 public:
     KJFakeScreens();
     ~KJFakeScreens();

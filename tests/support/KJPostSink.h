@@ -20,6 +20,8 @@ public:
     std::vector<_zTMSG> Take();
     // Waits until count messages have arrived since the last Take.
     bool WaitForCount(size_t count);
+    // Waits until MSG_QUIT ended the queue's dispatcher (nothing is recorded after it).
+    bool WaitForQuit() const { return m_handler.WaitForClose(std::chrono::seconds(5)); }
 
 private:
     KJQueue* m_previous;

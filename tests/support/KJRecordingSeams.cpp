@@ -41,6 +41,12 @@ void KJRecordingNet::SetUserData(uint8_t kind, uint32_t userId, const char* pass
         (password != nullptr ? password : "-") + " " + (mobile != nullptr ? mobile : "-"));
 }
 
+uint32_t KJRecordingNet::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
+    Add("PostMsg " + KJHexId(id) + " " + std::to_string(p1) + " " + std::to_string(p2) + " " +
+        std::to_string(priority));
+    return m_postResult;
+}
+
 void KJRecordingPay::DoPayStart(_USER_PAYMENT* order) {
     Add("DoPayStart " + std::to_string(order != nullptr ? order->userId : 0));
 }

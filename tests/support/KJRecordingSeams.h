@@ -31,7 +31,7 @@ private:
 // "0x100f"-style hex of a message id.
 std::string KJHexId(uintptr_t id);
 
-class KJRecordingRootBoard : public IRootBoard, public KJCallLog {
+class KJRecordingRootBoard final : public IRootBoard, public KJCallLog {
 public:
     KJRecordingRootBoard() { IRootBoard::Install(this); }
     ~KJRecordingRootBoard() { IRootBoard::Install(nullptr); }
@@ -43,7 +43,7 @@ public:
     UIFlash* NewGlobalFlash() override { return nullptr; }
 };
 
-class KJRecordingNet : public INetEntry, public KJCallLog {
+class KJRecordingNet final : public INetEntry, public KJCallLog {
 public:
     KJRecordingNet() { INetEntry::Install(this); }
     ~KJRecordingNet() { INetEntry::Install(nullptr); }
@@ -53,6 +53,12 @@ public:
     void ActiveSessionKey() override { Add("ActiveSessionKey"); }
     void GetLoadMission() override { Add("GetLoadMission"); }
     void HeartbeatConnectPro() override { Add("HeartbeatConnectPro"); }
+    // Logged as "PostMsg 0x4010 0 0 5"; answers the result set last (0 at first).
+    uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+    void SetPostResult(uint32_t result) { m_postResult = result; }
+
+private:
+    uint32_t m_postResult = 0;
 };
 
 class KJRecordingPay : public IPayService, public KJCallLog {
@@ -63,7 +69,7 @@ public:
     void OnTimer() override { Add("OnTimer"); }
 };
 
-class KJRecordingWindow : public IMainWindow, public KJCallLog {
+class KJRecordingWindow final : public IMainWindow, public KJCallLog {
 public:
     KJRecordingWindow() { IMainWindow::Install(this); }
     ~KJRecordingWindow() { IMainWindow::Install(nullptr); }

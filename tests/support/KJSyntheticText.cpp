@@ -4,10 +4,12 @@
 #include <fstream>
 
 namespace {
-void WriteTable(const std::string& path, const std::string& prefix, int count) {
+void WriteTable(const std::string& path, const std::string& prefix, int count,
+                const std::map<int, std::string>& texts = {}) {
     std::string bytes;
     for (int n = 0; n < count; ++n) {
-        const std::string text = prefix + std::to_string(n);
+        auto given = texts.find(n);
+        const std::string text = given != texts.end() ? given->second : prefix + std::to_string(n);
         const size_t length = (text.size() + 1) * 2;
         bytes.push_back(static_cast<char>(length & 0xFF));
         bytes.push_back(static_cast<char>(length >> 8));
@@ -21,9 +23,10 @@ void WriteTable(const std::string& path, const std::string& prefix, int count) {
 }
 } // namespace
 
-void KJWriteSyntheticTextTables(const std::string& iconDir, int count) {
+void KJWriteSyntheticTextTables(const std::string& iconDir, int count,
+                                const std::map<int, std::string>& uiTexts) {
     std::filesystem::create_directories(iconDir);
-    WriteTable(iconDir + "/textres.dat", "T", count);
+    WriteTable(iconDir + "/textres.dat", "T", count, uiTexts);
     WriteTable(iconDir + "/tip.txt", "Tip", count);
     WriteTable(iconDir + "/help.txt", "Help", count);
 }

@@ -16,7 +16,7 @@ void KJUiFixture::SetUp() {
     std::filesystem::create_directories(program + "/icon");
     KJPath::SetMudulePath(program.c_str());
     KJWriteSyntheticSkin(program + "/icon");
-    KJWriteSyntheticTextTables(program + "/icon");
+    KJWriteSyntheticTextTables(program + "/icon", 300, uiTexts);
     KJGStatus::GetInst()->GetMainRes()->LoadMainRes();
     sink = std::make_unique<KJPostSink>(kAlarm);
     root = std::make_unique<KJRootBoardScope>(&surface);

@@ -9,7 +9,9 @@
 #include "tests/support/KJRootBoardScope.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <string>
 
 class KJResImage;
 
@@ -22,6 +24,8 @@ protected:
     static KJResImage* Sprite(uint32_t slot);
     // The slot whose colour the surface shows at (x, y), or -1.
     int SlotAt(int32_t x, int32_t y) const;
+    // UI texts in place of the synthetic "T<n>"; set before SetUp runs.
+    std::map<int, std::string> uiTexts;
     // Alarm expiries arrive this long after a request.
     static constexpr std::chrono::milliseconds kAlarm{10};
 

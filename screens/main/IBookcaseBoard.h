@@ -1,0 +1,21 @@
+// What the main screen calls on the bookcase board of tab 0. Made by the installed section-board
+// maker, owned and deleted by the main screen. Dispatcher thread, screen lock held.
+#pragma once
+
+#include "core/KJTypes.h"
+
+class SysMSGInterface;
+class UIBoard;
+
+class IBookcaseBoard {
+public:
+    virtual ~IBookcaseBoard() = default;
+
+    virtual UIBoard* Board() = 0;
+    // What becomes the system-message receiver while the bookcase is shown.
+    virtual SysMSGInterface* Receiver() = 0;
+    // on 1 shows text (the caller's pointer is kept), 0 clears the tip.
+    virtual void AddTiShi(int on, const kjchar* text) = 0;
+    // Lays the left list out again after the board was added back.
+    virtual void ReSetLeftListCoo() = 0;
+};
