@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything with -Werror under AddressSanitizer and UndefinedBehaviorSanitizer and runs the
 # whole suite; the threading tests also run under ThreadSanitizer and the parsers' fuzz targets for
-# a short bounded time. Installs what is missing on a Debian 12 machine first.
+# a short bounded time. An optimised gcc build of everything runs the suite once more (the
+# optimiser warns about what a debug build does not see), and a clang build of the whole tree
+# checks that compiler's warnings. Installs what is missing on a Debian 12 machine first.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
 kj_install_deps
 
-jobs=$(nproc)
+jobs=${KJ_JOBS:-$(nproc)}
 # Libraries whose tests exercise threads; their tests run a second time under ThreadSanitizer.
 tsan_targets=(kj_core_tests kj_net_tests kj_app_tests)
 tsan_labels="^(core|net|app)$"
@@ -54,3 +56,12 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_SANITIZE=ON >/de
 cmake --build build/asan -j "$jobs"
 kj_run_whole build/asan $(find build/asan/tests -type f -name 'kj_*_tests' -perm -u+x -printf '%f\n' | sort)
 (cd build/asan && ctest --no-tests=error -j "$jobs" --output-on-failure --timeout 300)
+
+echo "== optimised build of everything with gcc (RelWithDebInfo) and the full suite on it"
+CC=gcc CXX=g++ cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/opt -j "$jobs"
+(cd build/opt && ctest --no-tests=error -j "$jobs" --output-on-failure --timeout 300)
+
+echo "== tests and the rest of the tree built with clang"
+CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/clang -j "$jobs"

@@ -17,7 +17,6 @@
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "core/KJUserRecord.h"
-#include "core/pvxDebugLog.h"
 
 #include <algorithm>
 #include <mutex>
@@ -76,7 +75,6 @@ void KJProcessReset::Run() {
     KJScreenImage::ResetSurfaces();
     KJUserInfo::Reset();
     FileLog::Reset();
-    pvxDebugLog::Reset();
     KJPath::ResetProcessState();
     ResetProcessValues();
     KJClock::UseSystem();

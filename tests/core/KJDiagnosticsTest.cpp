@@ -1,16 +1,13 @@
-#include "core/DebugLog.h"
 #include "core/FileLog.h"
 #include "core/KJUserInfo.h"
 #include "core/KJUserRecord.h"
-#include "core/pvxDebugLog.h"
 #include "tests/support/KJProgramDirFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -80,18 +77,4 @@ TEST_F(KJDiagnosticsTest, FileLogLinesUnderTheDeviceRoot) {
     uint32_t start = log->StartTime();
     EXPECT_NEAR(static_cast<double>(start), static_cast<double>(time(nullptr)), 2.0);
     EXPECT_EQ(log->GetTime(), log->TimeNow());
-}
-
-TEST_F(KJDiagnosticsTest, DebugLogInTheWorkingFolder) {
-    char saved[4096];
-    ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
-    ASSERT_EQ(chdir(Root().c_str()), 0);
-    pvxDebugLog::LogS(u"page ");
-    pvxDebugLog::GetInst()->LogNumber(7);
-    pvxDebugLog::GetInst()->LogN();
-    EXPECT_EQ(pvxDebugLog::GetInst()->GetTime(), 0u);
-    EXPECT_EQ(KJReadFile(Root() + "/E:\\pvxDebugLog.txt"), kMark + Units(u"page 7\r\n"));
-    DebugLog::GetInst()->LogString(u"nothing");
-    EXPECT_EQ(DebugLog::GetInst()->TimeNow(), 0u);
-    ASSERT_EQ(chdir(saved), 0);
 }

@@ -5,6 +5,7 @@
 #include "core/KJQueue.h"
 #include "core/KJScreenLock.h"
 #include "core/KJTulVe.h"
+#include "core/kjstr.h"
 #include "tests/support/KJAppFixture.h"
 #include "tests/support/KJStoredUser.h"
 
@@ -235,7 +236,8 @@ class KJTulVeClientId : public KJTulVeStart, public ::testing::WithParamInterfac
 
 TEST_P(KJTulVeClientId, ShortIdentifiersTakeTheDeviceIdentity) {
     WriteDeviceFile("/device.conf", "imei=860000000000001\n");
-    strncpy(Ini()->clientId, GetParam().stored, sizeof(Ini()->clientId));
+    memset(Ini()->clientId, 0, sizeof(Ini()->clientId));
+    kjstrcpy(Ini()->clientId, GetParam().stored, sizeof(Ini()->clientId));
     Start();
     EXPECT_STREQ(Ini()->clientId, GetParam().after);
 }

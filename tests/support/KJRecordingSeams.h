@@ -61,7 +61,7 @@ private:
     uint32_t m_postResult = 0;
 };
 
-class KJRecordingPay : public IPayService, public KJCallLog {
+class KJRecordingPay final : public IPayService, public KJCallLog {
 public:
     void DoPayStart(_USER_PAYMENT* order) override;
     void DoGetConfig(_USER_PAYMENT_ACK* config) override;
