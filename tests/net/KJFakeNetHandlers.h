@@ -54,6 +54,9 @@ public:
     void LoopActRec() override { m_log.Add("LoopActRec"); }
     void ActiveSessionKey() override { m_log.Add("ActiveSessionKey"); }
     uint32_t DeleteMag(uint32_t issueId, const kjchar* name) override;
+    uint32_t UpdateMagList(uint32_t, uint32_t, uint32_t) override { return 0; }
+    uint32_t Url2Path(const char*, kjchar*, uint8_t) override { return 0; }
+    uint32_t CreateXMLFile(const char*, const uint8_t*, uint32_t, uint8_t) override { return 0; }
     // The download list's operations are logged with their arguments in p1 and p2.
     void AddMagToLoadingList(uint32_t id, uint8_t kind) override { Log("Add", id, kind); }
     void SetMagReaded(uint32_t id, uint8_t mark) override { Log("Readed", id, mark); }

@@ -1,5 +1,5 @@
 // The transaction object's download-list forwarders: they reach the common handler's operations
-// with their arguments, and the real list operations stay sound while the dispatcher uses the
+// with their arguments, and the real handler's list stays sound while the dispatcher uses the
 // forwarders and the worker runs the mission loop and deletions at the same time.
 #include "core/KJCommList.h"
 #include "core/KJLoadList.h"
@@ -7,10 +7,9 @@
 #include "core/KJQueue.h"
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
+#include "net/CCommonLogicHandler.h"
 #include "net/KJCommTransaction.h"
 #include "net/KJLoadListFile.h"
-#include "net/KJLoadMissions.h"
-#include "net/KJMagFiles.h"
 #include "net/KJNetDef.h"
 #include "tests/net/KJFakeNetHandlers.h"
 #include "tests/support/KJProgramDirFixture.h"
@@ -30,18 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 KJNetCallLog* g_log = nullptr;
 KJFakeProtocol* g_protocol = nullptr;
-KJMagFiles* g_files = nullptr;
-
-// A common handler with the real download list and nothing else.
-class LoadHandler : public ICommonLogicHandler, public KJLoadMissions {
-public:
-    explicit LoadHandler(IThreadTranslate* translate) : KJLoadMissions(translate, g_files) {}
-    uint32_t ProcessMessage(_zTMSG*) override { return 1; }
-    uint32_t IsAvailMsg(const _zTMSG& msg) override { return IsAvailMagMsg(msg); }
-    void LoopUpdate() override {}
-    void LoopActRec() override {}
-    void ActiveSessionKey() override {}
-};
 
 KJNetHandlers Recording(IThreadTranslate*) {
     KJNetHandlers h;
@@ -52,7 +39,7 @@ KJNetHandlers Recording(IThreadTranslate*) {
 
 KJNetHandlers RealList(IThreadTranslate* translate) {
     KJNetHandlers h;
-    h.common = std::make_unique<LoadHandler>(translate);
+    h.common = std::make_unique<CCommonLogicHandler>(translate);
     h.protocol = g_protocol;
     return h;
 }
@@ -76,7 +63,6 @@ protected:
         KJQueue::SetApplicationQueue(&ui);
         g_log = &log;
         g_protocol = &protocol;
-        g_files = &files;
     }
     void TearDown() override {
         transaction.reset();
@@ -84,7 +70,6 @@ protected:
         KJTulVe::GetInst()->GetLoadList()->DeleteList();
         g_log = nullptr;
         g_protocol = nullptr;
-        g_files = nullptr;
         KJProgramDirFixture::TearDown();
     }
 
@@ -92,7 +77,6 @@ protected:
     KJQueue ui{&handler};
     KJNetCallLog log;
     KJFakeProtocol protocol{log};
-    KJMagFiles files;
     std::unique_ptr<KJCommTransaction> transaction;
 };
 
