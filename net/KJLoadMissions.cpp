@@ -10,9 +10,13 @@
 #include "core/KJUserInfo.h"
 #include "core/kjstr.h"
 #include "net/IThreadTranslate.h"
+#include "net/KJCatalogEdition.h"
 #include "net/KJLoadListFile.h"
 #include "net/KJMagFiles.h"
 #include "net/KJNetDef.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 constexpr uint8_t kListDownloads = 1;
@@ -64,6 +68,37 @@ void MoveToFront(KJCommList* list, uint16_t i) {
     }
 }
 
+// At most KJ_LOAD_TEXT_UNITS - 1 units of text (of room units), never half a surrogate pair.
+void CutText(kjchar* field, const kjchar* text, size_t room) {
+    size_t n = 0;
+    while (n < room && n < KJ_LOAD_TEXT_UNITS - 1 && text[n] != 0) {
+        ++n;
+    }
+    if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) {
+        --n;
+    }
+    memcpy(field, text, n * sizeof(kjchar));
+    field[n] = 0;
+}
+
+// A new record of the catalogue's edition.
+_MAG_LOAD_LIST* NewRecord(uint32_t id, const KJCatalogEdition& found, uint8_t kind) {
+    const _MAG_CATALOG_ITEM& title = found.title;
+    const _MAG_EDITION& edition = title.editions[found.edition];
+    auto* r = KJCommList::NewValue<_MAG_LOAD_LIST>();
+    r->magId = id;
+    r->titleId = title.magId;
+    r->edition = edition.values[0];
+    CutText(r->title, title.title, sizeof(title.title) / sizeof(kjchar));
+    CutText(r->issue, title.issue, sizeof(title.issue) / sizeof(kjchar));
+    CutText(r->description, title.third, sizeof(title.third) / sizeof(kjchar));
+    r->sizeKB = edition.sizeKb;
+    r->otherEdition =
+        edition.screenClass != KJGStatus::GetInst()->GetTulveIni()->screenClass ? 1 : 0;
+    r->missionKind = kind;
+    return r;
+}
+
 // Deletes name in folder of the card and of the phone.
 void DeleteOnBoth(uint8_t folder, const kjchar* name) {
     kjchar path[KJPath::kFullUnits];
@@ -85,6 +120,22 @@ KJCommList* KJLoadMissions::LoadList() const { return KJTulVe::GetInst()->GetLoa
 
 void KJLoadMissions::SaveList() { SetList2File(LoadList(), kListDownloads); }
 
+void KJLoadMissions::AddNew(uint32_t id, uint8_t kind) {
+    KJCatalogEdition found{};
+    if (!KJFindCatalogEdition(id, found)) {
+        return;
+    }
+    _MAG_LOAD_LIST* made = NewRecord(id, found, kind);
+    if (!LoadList()->Append(made)) {
+        free(made);
+        return;
+    }
+    SaveList();
+    if (kind == LOADKIND_DOWNLOAD) {
+        m_translate->PostMessageToUI(ANS_ADDED_TO_LIST, ADDED_NOW, 0);
+    }
+}
+
 void KJLoadMissions::AddMagToLoadingList(uint32_t id, uint8_t kind) {
     if (id == 0) {
         return;
@@ -104,6 +155,7 @@ void KJLoadMissions::AddMagToLoadingList(uint32_t id, uint8_t kind) {
         }
     });
     if (!known) {
+        AddNew(id, kind);
         return;
     }
     // A switch from reading to download survives a restart.

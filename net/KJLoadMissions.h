@@ -46,6 +46,9 @@ protected:
     void SaveList();
 
 private:
+    // A record of the issue's catalogue edition, appended and saved; nothing for an issue no
+    // catalogue title offers.
+    void AddNew(uint32_t id, uint8_t kind);
     // Swaps the record at index with the nearest unfinished mission in direction step (-1, 1).
     void SwapMission(int32_t index, int32_t step);
     void SetRunning(uint8_t on);

@@ -14,6 +14,7 @@
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "core/kjstr.h"
+#include "net/KJCatalogEdition.h"
 #include "net/KJNetDef.h"
 
 #include <algorithm>
@@ -110,9 +111,14 @@ void MakeSafe(kjchar* name) {
 // title, issue, "L" when other, then ".tpub", made safe, into out (KJMagFiles::kNameUnits).
 void JoinName(const kjchar* title, size_t titleMax, const kjchar* issue, size_t issueMax,
               bool other, kjchar* out) {
-    out[0] = 0;
-    kjstrcatlen(out, title, titleMax);
-    kjstrcatlen(out, issue, issueMax);
+    size_t n = 0;
+    for (size_t i = 0; i < titleMax && title[i] != 0; ++i) {
+        out[n++] = title[i];
+    }
+    for (size_t i = 0; i < issueMax && issue[i] != 0; ++i) {
+        out[n++] = issue[i];
+    }
+    out[n] = 0;
     if (other) {
         kjstrcat(out, u"L");
     }
@@ -130,7 +136,24 @@ bool NameFromLoadList(uint32_t id, kjchar* out) {
     return true;
 }
 
-bool NameFromCatalogue(uint32_t, kjchar*) { return false; }
+static_assert(sizeof(_MAG_CATALOG_ITEM::title) / sizeof(kjchar) +
+                      sizeof(_MAG_CATALOG_ITEM::issue) / sizeof(kjchar) + sizeof("L.tpub") <=
+                  KJMagFiles::kNameUnits,
+              "the longest title and issue text make a name that fits");
+
+// The edition other than the preferred one gets "L".
+bool NameFromCatalogue(uint32_t id, kjchar* out) {
+    KJCatalogEdition found{};
+    if (!KJFindCatalogEdition(id, found)) {
+        return false;
+    }
+    const _MAG_CATALOG_ITEM& t = found.title;
+    bool other = t.editions[found.edition].screenClass !=
+                 KJGStatus::GetInst()->GetTulveIni()->screenClass;
+    JoinName(t.title, sizeof(t.title) / sizeof(kjchar), t.issue, sizeof(t.issue) / sizeof(kjchar),
+             other, out);
+    return true;
+}
 
 struct FoundFile {
     KJFile file;

@@ -4,6 +4,7 @@
 #include "core/KJMsgID.h"
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
+#include "net/KJCatalogPackets.h"
 #include "net/KJLoadListFile.h"
 #include "net/KJLoadMissions.h"
 #include "net/KJMagFiles.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -284,4 +286,67 @@ TEST_F(KJLoadMissionsTest, OpeningAnIssueIsAnsweredFromItsFile) {
     EXPECT_EQ(Find(7001)->complete, 1);
     EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{REQ_MAG_COMPLETE, 7001, 0, PRIO_NORMAL}}));
     EXPECT_EQ(check(REQ_LIST_BY_TYPE), 1u);
+}
+
+namespace {
+// A catalogue title with editions for the issues 5 (screen class 3) and 6 (class 5).
+_MAG_CATALOG_ITEM* Title(const std::u16string& title) {
+    auto* t = KJCommList::NewValue<_MAG_CATALOG_ITEM>();
+    t->magId = 900;
+    memcpy(t->title, title.data(), std::min<size_t>(title.size(), 32) * sizeof(kjchar));
+    const std::u16string issue = u"No.5";
+    memcpy(t->issue, issue.data(), issue.size() * sizeof(kjchar));
+    t->third[0] = u'D';
+    t->editionCount = 3;
+    t->editions[0] = _MAG_EDITION{3, 5, 512, 1, {0x0100007F, 0, 0}};
+    t->editions[1] = _MAG_EDITION{5, 6, 700, 1, {0x0200007F, 0, 0}};
+    return t;
+}
+} // namespace
+
+TEST_F(KJLoadMissionsTest, NewRecordsComeFromTheCatalogueOnly) {
+    KJCommList* catalogue = KJTulVe::GetInst()->GetMagCatalogList();
+    // 28 letters, then a character outside the 16-bit range, which does not fit whole.
+    std::u16string longTitle(28, u'x');
+    longTitle += u"\U0001F600yz";
+    catalogue->Append(Title(longTitle));
+    catalogue->Append(Title(u"Week"));
+    KJGStatus::GetInst()->GetTulveIni()->screenClass = 3;
+    KJLoadMissions missions(&translate, &files);
+    missions.AddMagToLoadingList(7, LOADKIND_DOWNLOAD);
+    EXPECT_TRUE(Order().empty());
+    EXPECT_TRUE(translate.Take().empty());
+    missions.AddMagToLoadingList(5, LOADKIND_DOWNLOAD);
+    missions.AddMagToLoadingList(6, LOADKIND_READ);
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{ANS_ADDED_TO_LIST, 0, 0,
+                                                      KJCapturingTranslate::kToScreens}}));
+    ASSERT_EQ(Order(), (std::vector<uint32_t>{5, 6}));
+    const _MAG_LOAD_LIST* five = Find(5);
+    EXPECT_EQ(five->titleId, 900u);
+    EXPECT_EQ(five->edition, 0x0100007Fu);
+    EXPECT_EQ(std::u16string(five->title), std::u16string(28, u'x'));
+    EXPECT_EQ(std::u16string(five->issue), u"No.5");
+    EXPECT_EQ(std::u16string(five->description), u"D");
+    EXPECT_EQ(five->sizeKB, 512);
+    EXPECT_EQ(five->otherEdition, 0);
+    EXPECT_EQ(five->missionKind, LOADKIND_DOWNLOAD);
+    EXPECT_EQ(Find(6)->otherEdition, 1);
+    EXPECT_EQ(Find(6)->missionKind, LOADKIND_READ);
+    KJCommList reread;
+    ASSERT_EQ(KJLoadListFile::Load(&reread), 1);
+    EXPECT_EQ(reread.Length(), 2);
+    catalogue->DeleteList();
+}
+
+TEST_F(KJLoadMissionsTest, CatalogueNamesTheOtherEditionWithL) {
+    KJCommList* catalogue = KJTulVe::GetInst()->GetMagCatalogList();
+    catalogue->Append(Title(u"Week"));
+    KJGStatus::GetInst()->GetTulveIni()->screenClass = 3;
+    kjchar name[KJMagFiles::kNameUnits];
+    ASSERT_EQ(files.GetMagName(5, 0, name), 1);
+    EXPECT_EQ(std::u16string(name), u"WeekNo.5.tpub");
+    ASSERT_EQ(files.GetMagName(6, 2, name), 1);
+    EXPECT_EQ(std::u16string(name), u"WeekNo.5L.tpub");
+    EXPECT_EQ(files.GetMagName(5, 1, name), 0);
+    catalogue->DeleteList();
 }
