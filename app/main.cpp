@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     UIRootBoard::Install();
     KJScreenFactory::Install();
     INetEntry::Install(KJNetEntry::GetInst());
+    IMagNet::Install(KJNetEntry::GetInst());
     KJWidget::SetPayServiceMaker(MakePayService);
     KJWidget* window = new KJWidget(nullptr, "kj");
     app.setMainWidget(window);

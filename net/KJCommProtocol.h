@@ -6,7 +6,7 @@
 // their own with scripted transports. Requests, replies and links run on the network worker;
 // SetUserData on the dispatcher or the GUI thread (start-up), SetUrlClassID on the dispatcher,
 // HeartbeatConnectPro on the GUI thread; the account data, the wait lists and the bought list are
-// locked.
+// locked. It is also the keeper of the magazine files (KJMagFiles).
 #pragma once
 
 #include "core/KJCriSection.h"
@@ -15,6 +15,7 @@
 #include "net/IProtocol.h"
 #include "net/IServerLinkFactory.h"
 #include "net/KJCommMsgQueue.h"
+#include "net/KJMagFiles.h"
 #include "net/KJMoneyPackets.h"
 #include "net/KJServerLinks.h"
 #include "net/KJWaitLists.h"
@@ -31,7 +32,7 @@ class CRecvPacket;
 class IThreadTranslate;
 class KJCommList;
 
-class KJCommProtocol : public IProtocol {
+class KJCommProtocol : public IProtocol, public KJMagFiles {
 public:
     static constexpr uint32_t kNetBufferSize = 256000;
     static constexpr uint32_t kPlainSize = 1024;

@@ -75,6 +75,18 @@ public:
     uint32_t ModifyUserInfo(const char*, const char*, const kjchar*) override { return 0; }
     uint32_t SetNominateFriendData(const kjchar*, uint8_t, const char*) override { return 0; }
     bool GetMagFee(uint32_t, _MAG_FEE_INFO*) override { return false; }
+    // The download list is not part of this run.
+    void AddMagToLoadingList(uint32_t, uint8_t) override {}
+    void SetMagReaded(uint32_t, uint8_t) override {}
+    void SetMagLoaded(uint32_t, uint8_t) override {}
+    void DelLoadMission(uint32_t) override {}
+    void StartLoadMission(uint32_t, uint8_t) override {}
+    void SwapUp(int32_t) override {}
+    void SwapDown(int32_t) override {}
+    int SetList2File(KJCommList*, uint8_t) override { return 0; }
+    int GetList4File(KJCommList*, uint8_t) override { return 0; }
+    void StopStreamLoad() override {}
+    void SetPagePriority(uint16_t) override {}
     void ActiveSessionKey() override {
         if (loggedIn.load()) {
             Post(PREQ_CONTINUE_SESSION);
