@@ -3,6 +3,7 @@
 #include "app/KJWidget.h"
 #include "core/KJGStatus.h"
 #include "core/KJTextBuffer.h"
+#include "magazine/KJMagReader.h"
 #include "net/KJNetEntry.h"
 #include "platform/ZApplication.h"
 #include "screens/main/KJScreenFactory.h"
@@ -10,6 +11,7 @@
 #include "ui/UIRootBoard.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     KJTextBuffer::Bind();
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
     UIRootBoard::Install();
     KJScreenFactory::Install();
     INetEntry::Install(KJNetEntry::GetInst());
+    KJMagReader::Install();
+    // Test rig: opens an issue at the start until the bookcase and the store do.
+    KJWidget::SetOpenIssue(getenv("KJ_OPEN_ISSUE"));
     KJWidget* window = new KJWidget(nullptr, "kj");
     app.setMainWidget(window);
     // The text entry fields are platform widgets over the window, made here on the GUI thread.

@@ -1,5 +1,7 @@
 #include "core/KJCommList.h"
 
+#include <cstring>
+
 KJCommList::KJCommList() { m_lock.CreateCriSection(); }
 
 KJCommList::~KJCommList() { DeleteList(); }
@@ -137,4 +139,16 @@ void KJCommList::DeleteList() {
         m_head = next;
     }
     m_count.store(0);
+}
+
+int KJCommList::CopyFirst(bool (*match)(const void* value, uint32_t key), uint32_t key, void* out,
+                          size_t bytes) {
+    KJCriLock lock(m_lock);
+    for (Node* n = m_head; n != nullptr; n = n->next) {
+        if (n->value != nullptr && match(n->value, key)) {
+            memcpy(out, n->value, bytes);
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/KJCriSection.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
@@ -38,6 +39,10 @@ public:
     void SwapUp(uint16_t i);
     void SwapDown(uint16_t i);
     void DeleteList();
+    // Copies the first bytes of the first value that match accepts, under the list's lock, so a
+    // record another thread frees cannot be read half-way. 1 when one matched.
+    int CopyFirst(bool (*match)(const void* value, uint32_t key), uint32_t key, void* out,
+                  size_t bytes);
 
 private:
     struct Node {

@@ -15,3 +15,14 @@ _MAG_LOAD_LIST* KJFindLoadRecord(KJCommList* list, uint32_t id) {
     }
     return nullptr;
 }
+
+uint32_t KJLoadTitleId(KJCommList* list, uint32_t id) {
+    if (list == nullptr) {
+        return 0;
+    }
+    _MAG_LOAD_LIST record{};
+    auto match = [](const void* value, uint32_t key) {
+        return static_cast<const _MAG_LOAD_LIST*>(value)->magId == key;
+    };
+    return list->CopyFirst(match, id, &record, sizeof(record)) == 1 ? record.titleId : 0;
+}

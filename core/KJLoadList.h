@@ -45,3 +45,7 @@ static_assert(offsetof(_MAG_LOAD_LIST, title) == 16 && offsetof(_MAG_LOAD_LIST, 
 
 // The first record of list whose issue id is id; null when there is none (or no list).
 _MAG_LOAD_LIST* KJFindLoadRecord(KJCommList* list, uint32_t id);
+
+// The magazine (title) id of the issue's first record, read under the list's lock; 0 when there
+// is none.
+uint32_t KJLoadTitleId(KJCommList* list, uint32_t id);
