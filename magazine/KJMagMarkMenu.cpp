@@ -64,9 +64,13 @@ KJMagMarkMenu::~KJMagMarkMenu() {
     delete m_background;
 }
 
-int KJMagMarkMenu::CanAddMark() const { return m_items[0]->IsDisable(); }
+int KJMagMarkMenu::CanAddMark() const {
+    return m_items[0]->IsDisable();
+}
 
-int KJMagMarkMenu::CanDelMark() const { return m_items[1]->IsDisable(); }
+int KJMagMarkMenu::CanDelMark() const {
+    return m_items[1]->IsDisable();
+}
 
 const kjchar* KJMagMarkMenu::GetMarkText(int16_t i) const {
     if (i < 0 || i >= static_cast<int16_t>(KJ_MARK_MAX) || i + 2 >= m_count) {

@@ -48,8 +48,12 @@ int32_t SkinInt(uint32_t i) {
     return skin != nullptr ? skin->GetInt32(i) : 0;
 }
 
-int32_t X(_zTMSG msg) { return static_cast<int32_t>(static_cast<intptr_t>(msg.p1)); }
-int32_t Y(_zTMSG msg) { return static_cast<int32_t>(static_cast<intptr_t>(msg.p2)); }
+int32_t X(_zTMSG msg) {
+    return static_cast<int32_t>(static_cast<intptr_t>(msg.p1));
+}
+int32_t Y(_zTMSG msg) {
+    return static_cast<int32_t>(static_cast<intptr_t>(msg.p2));
+}
 } // namespace
 
 KJMagShow::KJMagShow(const kjchar* path, int32_t streaming, uint16_t page, uint8_t /*kind*/)
@@ -93,7 +97,9 @@ KJMagShow::~KJMagShow() {
     KJGStatus::GetInst()->CleanMagRes();
 }
 
-int KJMagShow::GetOpenMagStatus() { return m_openError == 0 ? 1 : 0; }
+int KJMagShow::GetOpenMagStatus() {
+    return m_openError == 0 ? 1 : 0;
+}
 
 uint32_t KJMagShow::GetOpenMagErrType() {
     return m_openError == 0 ? 0 : static_cast<uint32_t>(m_mag->GetErrType()) + 1;
@@ -167,7 +173,9 @@ void KJMagShow::Initialize() {
     root->RePaint();
 }
 
-bool KJMagShow::ZoomAllowed() const { return m_mag->CanZoomRead() != 0 && m_readMode != 1; }
+bool KJMagShow::ZoomAllowed() const {
+    return m_mag->CanZoomRead() != 0 && m_readMode != 1;
+}
 
 void KJMagShow::SetAble(UIBase* control, int on) {
     if (control == nullptr || control->IsVisible() == on) {
@@ -344,7 +352,9 @@ void KJMagShow::WirteReadModeIni() {
     user->WritePrivateIni();
 }
 
-void KJMagShow::Repaint() { UIBoard::GetGlobalBoard()->RePaint(); }
+void KJMagShow::Repaint() {
+    UIBoard::GetGlobalBoard()->RePaint();
+}
 
 void KJMagShow::OpenMainMenu(int open) {
     m_mainOpen = open;
@@ -719,8 +729,7 @@ int KJMagShow::PenUp(_zTMSG msg) {
     bool changed = false;
     int result = 0;
     bool menusClosed = m_mainOpen == 0 && m_markOpen == 0;
-    if (menusClosed && m_zoomed == 0 &&
-        (Inside(m_prevRect, x, y) || Inside(m_rightRect, x, y))) {
+    if (menusClosed && m_zoomed == 0 && (Inside(m_prevRect, x, y) || Inside(m_rightRect, x, y))) {
         Inside(m_prevRect, x, y) ? m_mag->KeyLEFT() : m_mag->KeyRIGHT();
         changed = true;
         result = 1;

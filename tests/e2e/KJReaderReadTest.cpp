@@ -92,13 +92,15 @@ protected:
     }
     // Puts the file on the card and runs the reader opening it.
     KJReaderRun Read(const std::string& name, const std::string& bytes,
-                     const std::vector<std::string>& steps) {
+                     const std::vector<std::string>& steps,
+                     const std::string& program = KJ_READER) {
         std::string path = Root() + kCard + "/" + name;
         std::ofstream(path, std::ios::binary) << bytes;
         std::vector<std::string> all{"wait 300", "dialog cancel", "wait 1500"};
         all.insert(all.end(), steps.begin(), steps.end());
         all.push_back("quit");
-        KJReaderRun run = KJRunReader(Root(), work.Path(), all, 60000, {{"KJ_OPEN_ISSUE", path}});
+        KJReaderRun run =
+            KJRunProgram(program, Root(), work.Path(), all, 60000, {{"KJ_OPEN_ISSUE", path}});
         EXPECT_FALSE(run.timedOut) << run.out << run.err;
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
@@ -113,7 +115,8 @@ protected:
     KJTempDir work;
 };
 
-class KJReaderDemoTest : public KJReaderReadTest, public testing::WithParamInterface<const char*> {};
+class KJReaderDemoTest : public KJReaderReadTest,
+                         public testing::WithParamInterface<const char*> {};
 
 TEST_P(KJReaderDemoTest, PagesTurnBothWaysAndTheMenuLeadsToTheCatalogue) {
     std::string issue = Demo(GetParam());
@@ -147,8 +150,8 @@ TEST_P(KJReaderDemoTest, PagesTurnBothWaysAndTheMenuLeadsToTheCatalogue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, KJReaderDemoTest,
-                         testing::Values("HearthNo.1.tpub", "HearthNo.2.tpub",
-                                         "TidewaterNo.1.tpub", "TidewaterNo.2.tpub"));
+                         testing::Values("HearthNo.1.tpub", "HearthNo.2.tpub", "TidewaterNo.1.tpub",
+                                         "TidewaterNo.2.tpub"));
 
 TEST_F(KJReaderReadTest, HearthZooms) {
     Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"),
@@ -164,6 +167,14 @@ TEST_F(KJReaderReadTest, HearthZooms) {
     EXPECT_LT(SpriteMatch(zoomed, 216, 0, 302), 0.5) << "page buttons hidden while zoomed";
     EXPECT_EQ(Differing(page, unzoomed), 0);
     EXPECT_GT(SpriteMatch(unzoomed, 216, 0, 302), 0.9);
+}
+
+TEST_F(KJReaderReadTest, TheLauncherPassesTheIssueOn) {
+    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"), {"dump " + Dump("cover.png")}, KJ_TULVE);
+    QImage cover = Load(Dump("cover.png"));
+    ASSERT_EQ(cover.size(), QSize(240, 320));
+    EXPECT_GT(SpriteMatch(cover, 37, 0, 0), 0.9) << "the reading screen's menu button";
+    EXPECT_GT(SpriteMatch(cover, 218, 223, 302), 0.9);
 }
 
 TEST_F(KJReaderReadTest, DamagedAndForeignFilesLeadToTheMainScreen) {

@@ -1,5 +1,6 @@
 // The reading screen on the real root board with the synthetic skin, the builder's files and the
 // recording network side; input goes in as the main window posts it.
+#include "magazine/KJMagShow.h"
 #include "core/KJCommList.h"
 #include "core/KJGStatus.h"
 #include "core/KJLoadList.h"
@@ -10,7 +11,6 @@
 #include "magazine/KJMag.h"
 #include "magazine/KJMagMainMenu.h"
 #include "magazine/KJMagMarkMenu.h"
-#include "magazine/KJMagShow.h"
 #include "net/KJNetDef.h"
 #include "tests/magazine/KJMagFiles.h"
 #include "tests/support/KJFakeMagNet.h"
@@ -231,8 +231,8 @@ TEST_F(KJMagShowTest, MainMenuKeysAndPen) {
         uint32_t key;
         uint16_t index;
         int consumed;
-    } steps[] = {{KEY_DOWN, 1, 1}, {KEY_DOWN, 2, 1}, {KEY_DOWN, 4, 1}, {KEY_UP, 2, 1},
-                 {KEY_UP, 1, 1},   {KEY_UP, 0, 1},   {KEY_UP, 5, 1},   {KEY_DOWN, 0, 1},
+    } steps[] = {{KEY_DOWN, 1, 1}, {KEY_DOWN, 2, 1},  {KEY_DOWN, 4, 1}, {KEY_UP, 2, 1},
+                 {KEY_UP, 1, 1},   {KEY_UP, 0, 1},    {KEY_UP, 5, 1},   {KEY_DOWN, 0, 1},
                  {KEY_LEFT, 0, 0}, {KEY_SELECT, 0, 1}};
     for (const Step& s : steps) {
         EXPECT_EQ(menu.MSGHandle({MSG_KEY_UP, s.key, 0, 0}), s.consumed);
@@ -243,8 +243,8 @@ TEST_F(KJMagShowTest, MainMenuKeysAndPen) {
         int32_t y;
         int consumed;
         int item;
-    } pens[] = {{23, 0, -1}, {24, 1, 0}, {47, 1, 0}, {48, 1, 1}, {71, 1, 1}, {96, 0, -1},
-                {24 * 7, 0, -1}};
+    } pens[] = {{23, 0, -1}, {24, 1, 0},  {47, 1, 0},     {48, 1, 1},
+                {71, 1, 1},  {96, 0, -1}, {24 * 7, 0, -1}};
     for (const Pen& p : pens) {
         EXPECT_EQ(menu.MSGHandle({MSG_PEN_UP, 10, static_cast<uintptr_t>(p.y), 0}), p.consumed)
             << p.y;
@@ -325,7 +325,8 @@ TEST_F(KJMagShowTest, BookmarkMenuForEachCount) {
         Open("ten.tpub", 0);
         AddRecord(show->GetIssueId(), 77);
         for (uint16_t i = 0; i < marks; ++i) {
-            KJGStatus::GetInst()->SetMark(show->GetIssueId(), u"mark", static_cast<uint16_t>(3 + i));
+            KJGStatus::GetInst()->SetMark(show->GetIssueId(), u"mark",
+                                          static_cast<uint16_t>(3 + i));
         }
         show->CreatMarkMenu();
         KJMagMarkMenu* menu = show->GetMarkMenu();
