@@ -4,7 +4,9 @@
 #include "core/KJGStatus.h"
 #include "core/KJTextBuffer.h"
 #include "magazine/KJMagReader.h"
+#include "net/KJLSMSClient.h"
 #include "net/KJNetEntry.h"
+#include "net/KJSMSPayService.h"
 #include "platform/ZApplication.h"
 #include "screens/main/KJScreenFactory.h"
 #include "ui/KJEditor.h"
@@ -12,6 +14,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+// The SMS client and the payment service live for the process.
+IPayService* MakePayService() {
+    KJLSMSClient* client = new KJLSMSClient();
+    KJSMSClient::SetInstance(client);
+    return new KJSMSPayService(client);
+}
+} // namespace
 
 int main(int argc, char** argv) {
     KJTextBuffer::Bind();
@@ -32,6 +43,7 @@ int main(int argc, char** argv) {
     KJMagReader::Install();
     // Test rig: opens an issue at the start until the bookcase and the store do.
     KJWidget::SetOpenIssue(getenv("KJ_OPEN_ISSUE"));
+    KJWidget::SetPayServiceMaker(MakePayService);
     KJWidget* window = new KJWidget(nullptr, "kj");
     app.setMainWidget(window);
     // The text entry fields are platform widgets over the window, made here on the GUI thread.
