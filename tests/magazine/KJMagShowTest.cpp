@@ -151,8 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Turn{"ten.tpub", 1, "left", 0, false, 218, {0}},
                     // A release on the hidden previous-page button of page 0 still turns back.
                     Turn{"ten.tpub", 0, "prev", 9, true, 77, {9}},
-                    Turn{"partial.tpub", 0, "right", 1, true, 0, {1}},
-                    Turn{"partial.tpub", 1, "right", 4, true, 0, {2}}));
+                    // A downloaded page follows (page 5): a next-page button.
+                    Turn{"partial.tpub", 0, "right", 1, true, 218, {1}},
+                    Turn{"partial.tpub", 1, "right", 4, true, 0, {2}}),
+    [](const testing::TestParamInfo<Turn>& info) {
+        std::string file = info.param.file;
+        return file.substr(0, file.find('.')) + "_" + std::to_string(info.param.start) + "_" +
+               info.param.input;
+    });
 
 TEST_F(KJMagShowTest, ZoomOnALargePage) {
     path = Root() + "/issue.tpub";
