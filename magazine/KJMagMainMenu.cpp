@@ -94,14 +94,6 @@ void KJMagMainMenu::Step(int direction) {
     }
 }
 
-void KJMagMainMenu::FollowFocus() {
-    if (m_index != m_prevIndex) {
-        m_items[m_index]->SetFocus(1);
-        m_items[m_prevIndex]->SetFocus(0);
-    }
-    m_prevIndex = m_index;
-}
-
 int KJMagMainMenu::MSGHandle(_zTMSG msg) {
     int consumed = 0;
     if (msg.id == MSG_KEY_UP) {
@@ -133,6 +125,6 @@ int KJMagMainMenu::MSGHandle(_zTMSG msg) {
             consumed = 1;
         }
     }
-    FollowFocus();
+    KJMagMoveFocus(m_items, m_index, m_prevIndex);
     return consumed;
 }

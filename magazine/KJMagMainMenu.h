@@ -30,7 +30,6 @@ public:
 private:
     // One step of index in direction (+1 or -1), skipping disabled items.
     void Step(int direction);
-    void FollowFocus();
 
     UIButton* m_items[kItems] = {};
     KJResImage* m_disabled[kItems] = {};

@@ -47,14 +47,6 @@ void KJMagReadMode::SetReadMode(uint16_t mode) {
     }
 }
 
-void KJMagReadMode::FollowFocus() {
-    if (m_index != m_prevIndex) {
-        m_items[m_index]->SetFocus(1);
-        m_items[m_prevIndex]->SetFocus(0);
-    }
-    m_prevIndex = m_index;
-}
-
 int KJMagReadMode::MSGHandle(_zTMSG msg) {
     int consumed = 0;
     if (msg.id == MSG_KEY_UP && (msg.p1 == KEY_UP || msg.p1 == KEY_DOWN)) {
@@ -71,6 +63,6 @@ int KJMagReadMode::MSGHandle(_zTMSG msg) {
         }
         consumed = 1;
     }
-    FollowFocus();
+    KJMagMoveFocus(m_items, m_index, m_prevIndex);
     return consumed;
 }

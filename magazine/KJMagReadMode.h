@@ -19,8 +19,6 @@ public:
     int MSGHandle(_zTMSG msg) override;
 
 private:
-    void FollowFocus();
-
     UIButton* m_items[2] = {};
     uint16_t m_index = 0;
     uint16_t m_prevIndex = 0;

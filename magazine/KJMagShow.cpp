@@ -636,8 +636,9 @@ int KJMagShow::KeyDown(_zTMSG msg) {
     }
     _zTSIZE page{};
     m_mag->GetBlackMapSize(page);
-    int32_t sx = m_cursorImage[0] != nullptr ? m_cursorImage[0]->width() : 1;
-    int32_t sy = m_cursorImage[0] != nullptr ? m_cursorImage[0]->height() : 1;
+    const _zTSIZE step = CursorStep();
+    int32_t sx = step.w;
+    int32_t sy = step.h;
     // Towards the start of an axis, then towards its end: the cursor walks to the middle of the
     // screen before the view moves.
     auto back = [](int32_t& view, int32_t& cursor, int32_t screen, int32_t step) {
@@ -682,6 +683,13 @@ int KJMagShow::KeyDown(_zTMSG msg) {
     return 1;
 }
 
+_zTSIZE KJMagShow::CursorStep() const {
+    if (m_cursorImage[0] == nullptr) {
+        return {1, 1};
+    }
+    return {m_cursorImage[0]->width(), m_cursorImage[0]->height()};
+}
+
 void KJMagShow::Moved() {
     m_mag->SetBigPoint(m_view, m_cursor);
     m_cursorState = 0;
@@ -693,8 +701,9 @@ int KJMagShow::PenMove(_zTMSG msg) {
     }
     _zTSIZE page{};
     m_mag->GetBlackMapSize(page);
-    int32_t sx = m_cursorImage[0] != nullptr ? m_cursorImage[0]->width() : 1;
-    int32_t sy = m_cursorImage[0] != nullptr ? m_cursorImage[0]->height() : 1;
+    const _zTSIZE step = CursorStep();
+    int32_t sx = step.w;
+    int32_t sy = step.h;
     int32_t x = X(msg);
     int32_t y = Y(msg);
     bool moved = false;

@@ -95,6 +95,8 @@ private:
     void Repaint();
     void SetZoomFaces(int zoomed);
     void Moved();
+    // The zoom cursor's size: one step of the cursor and of the view.
+    _zTSIZE CursorStep() const;
     UIButton* MakeButton(uint32_t id, _zTSIZE size, uint32_t normal, uint32_t mask);
 
     int32_t m_w = 240;
