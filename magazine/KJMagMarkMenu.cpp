@@ -17,7 +17,7 @@ constexpr _zTCOLOR kCaptionOff{162, 162, 162, 0};
 } // namespace
 
 KJMagMarkMenu::KJMagMarkMenu(uint32_t magId)
-    : UIBoard(3004, 0, 0, {0, 0, 0, 0}, 0), m_magId(magId) {
+    : UIBoard(3004, 0, 0, {0, 0, 0, 0}, 0) {
     KJGStatus* status = KJGStatus::GetInst();
     uint16_t marks = status->GetMarkCount(magId);
     if (marks > KJ_MARK_MAX) {

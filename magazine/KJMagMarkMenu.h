@@ -43,7 +43,6 @@ private:
     uint16_t m_index = 0;
     uint16_t m_prevIndex = 0;
     uint16_t m_count = 2;
-    uint32_t m_magId;
     kjchar m_texts[KJ_MARK_MAX][KJ_MARK_UNITS] = {};
     UIStatic* m_background = nullptr;
 };
