@@ -692,7 +692,7 @@ _zTSIZE KJMagShow::CursorStep() const {
 
 void KJMagShow::Moved() {
     m_mag->SetBigPoint(m_view, m_cursor);
-    m_cursorState = 0;
+    m_cursorState = m_mag->InArea() != 0 ? 1 : 0;
 }
 
 int KJMagShow::PenMove(_zTMSG msg) {
