@@ -8,7 +8,9 @@
 #   ./run.sh --fresh   starts on an empty device
 #
 # Environment: KJ_VNC_PORT (first VNC port tried, default 5900), KJ_INPUT_SCRIPT (steps fed to the
-# reader, see platform/ScriptRunner.h), QT_QPA_PLATFORM (when set, used as it is), KJ_JOBS.
+# reader, see platform/ScriptRunner.h), KJ_OPEN_ISSUE (a magazine file the reader opens at the
+# start: a path, or the name of a demo issue on the card such as HearthNo.1.tpub),
+# QT_QPA_PLATFORM (when set, used as it is), KJ_JOBS.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -29,12 +31,20 @@ kj_install_deps
 
 echo "== building the reader into $dist"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKJ_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${KJ_JOBS:-6}" --target kjreader tulve kj_loopbind
+cmake --build "$build" -j "${KJ_JOBS:-6}" --target kjreader tulve kj_loopbind kj_demo_issues
 
 [ -z "$fresh" ] || rm -rf "$device"
 mkdir -p "$device/mmc/mmca1" # a memory card is in the phone
 # The SMS centre's folders, at the device's default places (platform/ZSMSSession.h).
 mkdir -p "$device/sms/outbox" "$device/sms/inbox"
+# The demo issues on the card, so that one can be read before the bookcase exists.
+cp "$dist"/demo/*.tpub "$device/mmc/mmca1/"
+if [ -n "${KJ_OPEN_ISSUE:-}" ]; then
+    if [ -f "$device/mmc/mmca1/$KJ_OPEN_ISSUE" ]; then
+        KJ_OPEN_ISSUE=$device/mmc/mmca1/$KJ_OPEN_ISSUE
+    fi
+    export KJ_OPEN_ISSUE=$(realpath "$KJ_OPEN_ISSUE")
+fi
 
 # The local service with the gateway in front, on the first free 127.0.0.N, also playing the SMS
 # centre on the device's folders; it ends with this script (which becomes the reader).
@@ -110,5 +120,7 @@ else
     echo "   Ctrl-C ends the reader"
 fi
 echo "   device root $KJ_DEVICE_ROOT"
+echo "   demo issues on the card: $(cd "$device/mmc/mmca1" && ls -- *.tpub | tr '\n' ' ')"
+[ -z "${KJ_OPEN_ISSUE:-}" ] || echo "   opening $KJ_OPEN_ISSUE"
 # The launcher applies a pending update of the program directory and becomes the reader.
 exec "$dist/tulve"

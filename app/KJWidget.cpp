@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,6 +51,8 @@ const char* const kTermsText =
     "is recommended.</p>";
 
 std::atomic<KJWidget::PayServiceMaker> s_payServiceMaker{nullptr};
+// Written by main before the start, read on the GUI thread.
+std::u16string s_openIssue;
 
 struct KeyMap {
     int key;
@@ -64,11 +67,8 @@ constexpr KeyMap kKeys[] = {{Qt::Key_Return, KEY_SELECT},
                             {Qt::Key_F1, KEY_SOFT_LEFT},
                             {Qt::Key_F2, KEY_SOFT_RIGHT}};
 
-void Post(uint32_t id, uintptr_t p1, uintptr_t p2) {
-    if (KJQueue* queue = KJQueue::ApplicationQueue()) {
-        queue->Push({id, p1, p2, 0});
-    }
-}
+// Through the application singleton's queue also when no test queue stands in for it.
+void Post(uint32_t id, uintptr_t p1, uintptr_t p2) { PostMSG(_zTMSG{id, p1, p2, 0}); }
 
 void PostPen(uint32_t id, const QMouseEvent* e) {
     QPoint p = e->position().toPoint();
@@ -270,7 +270,11 @@ void KJWidget::StartApplication() {
     }
     m_started = true;
     Print("Messege : KJTulVe Start ! ...............");
-    KJTulVe::GetInst()->Start(nullptr);
+    KJTulVe::GetInst()->Start(s_openIssue.empty() ? nullptr : s_openIssue.c_str());
+}
+
+void KJWidget::SetOpenIssue(const char* path) {
+    s_openIssue = path != nullptr ? QString::fromLocal8Bit(path).toStdU16String() : u"";
 }
 
 void KJWidget::SetTimer(uint32_t /*id*/, uint32_t intervalMs) {

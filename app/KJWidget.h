@@ -25,6 +25,9 @@ public:
     // Makes the application's payment service; until one is set the reader runs without.
     using PayServiceMaker = IPayService* (*)();
     static void SetPayServiceMaker(PayServiceMaker maker);
+    // A magazine file the start opens in the reading screen (test rig and demo, until the
+    // bookcase and store open issues); null or empty: none. Set before the start.
+    static void SetOpenIssue(const char* path);
 
     // Installs itself as the flush sink and the main window of the core runtime.
     KJWidget(QWidget* parent, const char* name);

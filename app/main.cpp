@@ -3,6 +3,7 @@
 #include "app/KJWidget.h"
 #include "core/KJGStatus.h"
 #include "core/KJTextBuffer.h"
+#include "magazine/KJMagReader.h"
 #include "net/KJLSMSClient.h"
 #include "net/KJNetEntry.h"
 #include "net/KJSMSPayService.h"
@@ -12,6 +13,7 @@
 #include "ui/UIRootBoard.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 // The SMS client and the payment service live for the process.
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
     KJScreenFactory::Install();
     INetEntry::Install(KJNetEntry::GetInst());
     IMagNet::Install(KJNetEntry::GetInst());
+    KJMagReader::Install();
+    // Test rig: opens an issue at the start until the bookcase and the store do.
+    KJWidget::SetOpenIssue(getenv("KJ_OPEN_ISSUE"));
     KJWidget::SetPayServiceMaker(MakePayService);
     KJWidget* window = new KJWidget(nullptr, "kj");
     app.setMainWidget(window);

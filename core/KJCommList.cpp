@@ -1,5 +1,7 @@
 #include "core/KJCommList.h"
 
+#include <cstring>
+
 KJCommList::KJCommList() { m_lock.CreateCriSection(); }
 
 KJCommList::~KJCommList() { DeleteList(); }

@@ -10,6 +10,7 @@
 #include "core/KJCriSection.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>

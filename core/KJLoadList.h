@@ -53,3 +53,9 @@ R KJWithLoadRecord(KJCommList* list, uint32_t id, R notFound, Change&& change) {
     return list->FindAndChange<_MAG_LOAD_LIST>(
         [id](const _MAG_LOAD_LIST& record) { return record.magId == id; }, notFound, change);
 }
+
+// The magazine (title) id of the first record, read under the list's lock; 0 when there
+// is none.
+inline uint32_t KJLoadTitleId(KJCommList* list, uint32_t id) {
+    return KJWithLoadRecord(list, id, 0u, [](const _MAG_LOAD_LIST& r) { return r.titleId; });
+}

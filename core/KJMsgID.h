@@ -42,6 +42,9 @@ constexpr uint32_t MSG_TIMER_START = 0x5501;
 constexpr uint32_t MSG_TIMER_FIRED = 0x5502;
 constexpr uint32_t MSG_CLOCK_TICK = 0x5503;
 
+// Asks the reading screen to draw itself again (p1 = p2 = 0).
+constexpr uint32_t MSG_READER_REPAINT = 0x5601;
+
 constexpr uint32_t MSG_QUIT = 0x6000;
 
 constexpr uint32_t KEY_UP = 0x7000;

@@ -18,8 +18,8 @@ const char* const kReaderEnv[] = {
 #ifndef TULVE_DEVICE_ENV
 // Passed on with the launcher's values when set: the device root, headless runs and the display.
 const char* const kDesktopNames[] = {
-    "KJ_DEVICE_ROOT", "KJ_INPUT_SCRIPT", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
-    "XDG_RUNTIME_DIR", "HOME", "LD_PRELOAD",
+    "KJ_DEVICE_ROOT", "KJ_INPUT_SCRIPT", "KJ_OPEN_ISSUE", "QT_QPA_PLATFORM", "DISPLAY",
+    "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "HOME", "LD_PRELOAD",
 };
 #endif
 

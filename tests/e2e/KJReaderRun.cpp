@@ -30,13 +30,14 @@ size_t KJReaderRun::Count(const std::string& text) const {
 }
 
 KJReaderRun KJRunReader(const std::string& deviceRoot, const std::string& work,
-                        const std::vector<std::string>& steps, int timeoutMs) {
-    return KJRunProgram(KJ_READER, deviceRoot, work, steps, timeoutMs);
+                        const std::vector<std::string>& steps, int timeoutMs,
+                        const KJRunSettings& settings) {
+    return KJRunProgram(KJ_READER, deviceRoot, work, steps, timeoutMs, settings);
 }
 
 KJReaderRun KJRunProgram(const std::string& program, const std::string& deviceRoot,
                          const std::string& work, const std::vector<std::string>& steps,
-                         int timeoutMs) {
+                         int timeoutMs, const KJRunSettings& settings) {
     KJReaderRun run;
     std::string script = work + "/input-script.txt";
     std::string errPath = work + "/reader-stderr.txt";
@@ -60,6 +61,9 @@ KJReaderRun KJRunProgram(const std::string& program, const std::string& deviceRo
         setenv("KJ_DEVICE_ROOT", deviceRoot.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("KJ_INPUT_SCRIPT", script.c_str(), 1);
+        for (const auto& [name, value] : settings) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

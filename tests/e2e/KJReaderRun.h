@@ -3,7 +3,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+// Further environment settings of a run, name and value.
+using KJRunSettings = std::vector<std::pair<std::string, std::string>>;
 
 struct KJReaderRun {
     int status = -1; // exit status, or -1 when it did not exit by itself in time
@@ -19,10 +23,11 @@ struct KJReaderRun {
 // (one step a line, written into the folder work with the standard error) and waits at most
 // timeoutMs for it to end.
 KJReaderRun KJRunReader(const std::string& deviceRoot, const std::string& work,
-                        const std::vector<std::string>& steps, int timeoutMs = 30000);
+                        const std::vector<std::string>& steps, int timeoutMs = 30000,
+                        const KJRunSettings& settings = {});
 
 // The same with another program of the program directory (the launcher, which becomes the
 // reader).
 KJReaderRun KJRunProgram(const std::string& program, const std::string& deviceRoot,
                          const std::string& work, const std::vector<std::string>& steps,
-                         int timeoutMs = 30000);
+                         int timeoutMs = 30000, const KJRunSettings& settings = {});

@@ -1,0 +1,141 @@
+// The reading screen: the current page of one issue with the page buttons over it, page turns by
+// keys and pointer, zoom with a movable cursor, the main and bookmark menus, and the download
+// answers of an issue that is still arriving. Owns the document, its controls and menus; the
+// global state owns the screen and deletes it through the deferred deletion. Dispatcher thread,
+// screen lock held.
+#pragma once
+
+#include "core/IMagScreen.h"
+#include "core/KJTypes.h"
+#include "core/SysMSGInterface.h"
+#include "ui/ShowInterface.h"
+#include "ui/UIBoard.h"
+#include "ui/UIUserMsgHandle.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class KJMag;
+class KJMagMainMenu;
+class KJMagMarkMenu;
+class KJResImage;
+class UIButton;
+class UIFlash;
+class UIStatic;
+
+class KJMagShow : public UIBoard,
+                  public UIUserMsgHandle,
+                  public ShowInterface,
+                  public SysMSGInterface,
+                  public IMagScreen {
+public:
+    // streaming: the issue is still downloading and the screen follows it; page counts from 0.
+    KJMagShow(const kjchar* path, int32_t streaming, uint16_t page, uint8_t kind);
+    ~KJMagShow() override;
+
+    void Initialize() override;
+    int GetOpenMagStatus() override;
+    uint32_t GetOpenMagErrType() override;
+
+    int MSGHandle(_zTMSG msg) override;
+    int OnUserMSGHandle(_zTMSG msg) override;
+    int OnSysMSGHandle(_zTMSG msg) override;
+    void StaticShow(KJScreenImage* img, _zTPOINT origin) override;
+    void StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) override;
+
+    // act 0 leaves for the main screen; otherwise the chosen item of the open menu.
+    void MenuHandle(int act);
+    void SetButtonStatus(int show);
+    void ChangeRightBT(int next, int wanted);
+    static void SetAble(UIBase* control, int on);
+    void SetReadMode(int on);
+    void ProBigShow();
+    void ProReadMode();
+    void LoadMarkPage(int32_t n);
+    void CreatMarkMenu();
+    void StartFlashMagShow();
+    void StopFlashMagShow();
+    void DeleteFlashMagShow();
+    void SetTime(uint32_t hour, uint32_t minute);
+    const kjchar* GetTime() const { return m_time; }
+    void WirteReadModeIni();
+
+    // What tests and the drawing look at.
+    int IsZoomed() const { return m_zoomed; }
+    int IsMainMenuOpen() const { return m_mainOpen; }
+    int IsMarkMenuOpen() const { return m_markOpen; }
+    _zTPOINT GetCursor() const { return m_cursor; }
+    _zTPOINT GetViewOrigin() const { return m_view; }
+    uint32_t GetMagazineId() const { return m_titleId; }
+    uint32_t GetIssueId() const { return m_magId; }
+    KJMag* GetMag() const { return m_mag.get(); }
+    KJMagMainMenu* GetMainMenu() const { return m_mainMenu; }
+    KJMagMarkMenu* GetMarkMenu() const { return m_markMenu; }
+    UIButton* GetPrevButton() const { return m_prevButton; }
+    UIButton* GetRightButton() const { return m_rightButton; }
+    UIButton* GetZoomButton() const { return m_zoomButton; }
+    UIFlash* GetFlash() const { return m_flash; }
+    int GetNextFlag() const { return m_nextFlag; }
+
+private:
+    int KeyUp(_zTMSG msg);
+    int KeyDown(_zTMSG msg);
+    int PenUp(_zTMSG msg);
+    int PenMove(_zTMSG msg);
+    // The zoom button and main-menu item 3 after a page change.
+    void RefreshZoomOffer();
+    // Buttons, read-mode item, zoom offer and zoom state after a page was loaded.
+    void TurnRefresh();
+    bool ZoomAllowed() const;
+    void OpenMainMenu(int open);
+    void OpenMarkMenu(int open);
+    void CloseMenus();
+    void LeaveForMain();
+    void Repaint();
+    void SetZoomFaces(int zoomed);
+    void Moved();
+    // The zoom cursor's size: one step of the cursor and of the view.
+    _zTSIZE CursorStep() const;
+    UIButton* MakeButton(uint32_t id, _zTSIZE size, uint32_t normal, uint32_t mask);
+
+    int32_t m_w = 240;
+    int32_t m_h = 320;
+    std::unique_ptr<KJMag> m_mag;
+    UIStatic* m_background = nullptr;
+    uint8_t m_cursorState = 0;
+    int32_t m_zoomed = 0;
+    uint8_t m_readMode = 0;
+    _zTPOINT m_cursor{};
+    _zTPOINT m_view{};
+    UIButton* m_zoomButton = nullptr;
+    UIButton* m_menuButton = nullptr;
+    UIButton* m_prevButton = nullptr;
+    UIButton* m_rightButton = nullptr;
+    KJMagMainMenu* m_mainMenu = nullptr;
+    KJMagMarkMenu* m_markMenu = nullptr;
+    int32_t m_mainOpen = 0;
+    int32_t m_markOpen = 0;
+    int32_t m_streaming;
+    int32_t m_openError = 0;
+    _zTRECT m_menuRect{};
+    _zTRECT m_prevRect{};
+    _zTRECT m_rightRect{};
+    _zTRECT m_mainRect{};
+    _zTRECT m_markRect{};
+    _zTRECT m_zoomRect{};
+    KJResImage* m_cursorImage[4] = {};
+    KJResImage* m_backdrop = nullptr;
+    uint32_t m_magId = 0;
+    _zTPOINT m_lastPointer{};
+    std::u16string m_path;
+    int32_t m_tipShown = 0;
+    int32_t m_dragged = 0;
+    int32_t m_selectCount = 0;
+    int32_t m_nextFlag = 0;
+    kjchar m_time[10] = {};
+    UIFlash* m_flash = nullptr;
+    // The second word of the issue's download record, not the issue id.
+    uint32_t m_titleId = 0;
+    int32_t m_readFailed = -1;
+};

@@ -1,0 +1,191 @@
+// The real reader opens each demo issue at the start (KJ_OPEN_ISSUE) and is read by scripted
+// taps; the dumps are checked by pixel probes against the issue's own pages and the skin sheets.
+#include "core/KJSkinTable.h"
+#include "tests/e2e/KJReaderRun.h"
+#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJTempDir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+const char kLoginFile[] = "/ezxlocal/download/mystuff/Korvalen/login/login.dat";
+const char kCard[] = "/mmc/mmca1";
+
+QImage Load(const std::string& path) {
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The sprite of a skin slot as the sheet in the program directory holds it.
+QImage Sprite(uint16_t slot) {
+    size_t n = 0;
+    const KJSkinSprite* sprites = KJSkinSprites(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (sprites[i].slot == slot && !KJSkinSheetIsMask(sprites[i].sheet)) {
+            QImage sheet(QString::fromStdString(std::string(KJ_DIST_DIR) + "/icon/" +
+                                                KJSkinSheetName(sprites[i].sheet)));
+            sheet = sheet.convertToFormat(QImage::Format_ARGB32);
+            const _zTRECT& r = sprites[i].rect;
+            return sheet.copy(r.x, r.y, r.w, r.h);
+        }
+    }
+    return {};
+}
+
+// The share of the sprite's opaque pixels that the dump shows at (x, y); the others blend with
+// the page.
+double SpriteMatch(const QImage& dump, uint16_t slot, int x, int y) {
+    QImage s = Sprite(slot);
+    if (s.isNull() || dump.isNull()) {
+        return 0;
+    }
+    int opaque = 0;
+    int same = 0;
+    for (int j = 0; j < s.height(); ++j) {
+        for (int i = 0; i < s.width(); ++i) {
+            QRgb p = s.pixel(i, j);
+            if (qAlpha(p) != 255) {
+                continue;
+            }
+            ++opaque;
+            same += (dump.pixel(x + i, y + j) & 0xFFFFFF) == (p & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    return opaque == 0 ? 0 : static_cast<double>(same) / opaque;
+}
+
+// Magenta pixels (the page number) in the top-right corner.
+int Magenta(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 150; x < 240; ++x) {
+            QRgb p = img.pixel(x, y);
+            n += qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) > 200 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Pixels of the page area (below the top strip, above the buttons) where a and b differ.
+int Differing(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 40; y < 290; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+class KJReaderReadTest : public KJDeviceRootFixture {
+protected:
+    void SetUp() override {
+        KJDeviceRootFixture::SetUp();
+        WriteDeviceFile(kLoginFile, "");
+        std::filesystem::create_directories(Root() + kCard);
+    }
+    // Puts the file on the card and runs the reader opening it.
+    KJReaderRun Read(const std::string& name, const std::string& bytes,
+                     const std::vector<std::string>& steps,
+                     const std::string& program = KJ_READER) {
+        std::string path = Root() + kCard + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        std::vector<std::string> all{"wait 300", "dialog cancel", "wait 1500"};
+        all.insert(all.end(), steps.begin(), steps.end());
+        all.push_back("quit");
+        KJReaderRun run =
+            KJRunProgram(program, Root(), work.Path(), all, 60000, {{"KJ_OPEN_ISSUE", path}});
+        EXPECT_FALSE(run.timedOut) << run.out << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+        return run;
+    }
+    std::string Dump(const std::string& name) const { return work.Path() + "/" + name; }
+    static std::string Demo(const std::string& file) {
+        std::ifstream in(std::string(KJ_DIST_DIR) + "/demo/" + file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    KJTempDir work;
+};
+
+class KJReaderDemoTest : public KJReaderReadTest,
+                         public testing::WithParamInterface<const char*> {};
+
+TEST_P(KJReaderDemoTest, PagesTurnBothWaysAndTheMenuLeadsToTheCatalogue) {
+    std::string issue = Demo(GetParam());
+    ASSERT_FALSE(issue.empty());
+    Read(GetParam(), issue,
+         {"dump " + Dump("cover.png"), "tap 236 310", "wait 400", "dump " + Dump("one.png"),
+          "tap 236 310", "wait 400", "dump " + Dump("two.png"), "tap 3 310", "wait 400",
+          "dump " + Dump("back.png"), "tap 3 3", "wait 400", "dump " + Dump("menu.png"),
+          "tap 40 84", "wait 400", "dump " + Dump("catalogue.png")});
+    QImage cover = Load(Dump("cover.png"));
+    QImage one = Load(Dump("one.png"));
+    QImage two = Load(Dump("two.png"));
+    QImage back = Load(Dump("back.png"));
+    QImage menu = Load(Dump("menu.png"));
+    QImage catalogue = Load(Dump("catalogue.png"));
+    ASSERT_EQ(cover.size(), QSize(240, 320));
+    QImage logo = Load(std::string(KJ_DIST_DIR) + "/icon/logo.png");
+    EXPECT_GT(Differing(cover, logo), 10000) << "the cover, not the logo";
+    EXPECT_EQ(Magenta(cover), 0) << "no number on the first page";
+    EXPECT_GT(Magenta(one), 20);
+    EXPECT_GT(Differing(cover, one), 5000);
+    EXPECT_GT(Differing(one, two), 5000);
+    EXPECT_EQ(Differing(back, one), 0) << "back to the page before";
+    EXPECT_GT(SpriteMatch(cover, 37, 0, 0), 0.9) << "menu button";
+    EXPECT_GT(SpriteMatch(cover, 218, 223, 302), 0.9) << "next-page button";
+    EXPECT_LT(SpriteMatch(cover, 216, 0, 302), 0.5) << "no previous-page button on the cover";
+    EXPECT_GT(SpriteMatch(one, 216, 0, 302), 0.9) << "previous-page button";
+    EXPECT_GT(SpriteMatch(menu, 10, 0, 24), 0.9) << "main menu, item 0 focused";
+    EXPECT_GT(SpriteMatch(menu, 15, 0, 72), 0.9) << "main menu, item 2";
+    EXPECT_EQ(Differing(catalogue, one), 0) << "the catalogue is the page after the cover";
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, KJReaderDemoTest,
+                         testing::Values("HearthNo.1.tpub", "HearthNo.2.tpub", "TidewaterNo.1.tpub",
+                                         "TidewaterNo.2.tpub"));
+
+TEST_F(KJReaderReadTest, HearthZooms) {
+    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"),
+         {"tap 236 310", "wait 300", "tap 236 310", "wait 400", "dump " + Dump("page.png"),
+          "tap 230 5", "wait 400", "dump " + Dump("zoomed.png"), "tap 230 5", "wait 400",
+          "dump " + Dump("unzoomed.png")});
+    QImage page = Load(Dump("page.png"));
+    QImage zoomed = Load(Dump("zoomed.png"));
+    QImage unzoomed = Load(Dump("unzoomed.png"));
+    EXPECT_GT(SpriteMatch(page, 42, 224, 0), 0.8) << "zoom offered";
+    EXPECT_GT(SpriteMatch(zoomed, 43, 224, 0), 0.8) << "zoomed face";
+    EXPECT_GT(Differing(page, zoomed), 5000) << "the page at its design size";
+    EXPECT_LT(SpriteMatch(zoomed, 216, 0, 302), 0.5) << "page buttons hidden while zoomed";
+    EXPECT_EQ(Differing(page, unzoomed), 0);
+    EXPECT_GT(SpriteMatch(unzoomed, 216, 0, 302), 0.9);
+}
+
+TEST_F(KJReaderReadTest, TheLauncherPassesTheIssueOn) {
+    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"), {"dump " + Dump("cover.png")}, KJ_TULVE);
+    QImage cover = Load(Dump("cover.png"));
+    ASSERT_EQ(cover.size(), QSize(240, 320));
+    EXPECT_GT(SpriteMatch(cover, 37, 0, 0), 0.9) << "the reading screen's menu button";
+    EXPECT_GT(SpriteMatch(cover, 218, 223, 302), 0.9);
+}
+
+TEST_F(KJReaderReadTest, DamagedAndForeignFilesLeadToTheMainScreen) {
+    std::string issue = Demo("HearthNo.1.tpub");
+    Read("cut.tpub", issue.substr(0, 3000), {"dump " + Dump("cut.png")});
+    Read("text.tpub", "hello, not a magazine\n", {"dump " + Dump("text.png")});
+    QImage cut = Load(Dump("cut.png"));
+    QImage text = Load(Dump("text.png"));
+    ASSERT_EQ(cut.size(), QSize(240, 320));
+    EXPECT_EQ(cut, text) << "both end on the same main screen";
+    EXPECT_EQ(Magenta(cut), 0);
+    EXPECT_LT(SpriteMatch(cut, 37, 0, 0), 0.5) << "no reader menu button";
+}
+} // namespace
