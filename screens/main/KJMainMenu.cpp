@@ -153,6 +153,7 @@ UIButton* KJMainMenu::NewButton(uint32_t id, uint32_t normal, uint32_t pressed, 
     button->AddText(KJGStatus::GetInst()->GetTiShi(caption));
     button->SetExcursion(offset);
     button->SetFont(kCaptionFont);
+    button->SetTextColor(&kCaptionFont.color, nullptr, nullptr, nullptr);
     button->SetExFont(kCaptionFont);
     return button;
 }
@@ -401,14 +402,15 @@ int KJMainMenu::MSGHandle(_zTMSG msg) {
 int KJMainMenu::OnPenUp(_zTMSG msg) {
     const auto x = static_cast<int32_t>(static_cast<intptr_t>(msg.p1));
     const auto y = static_cast<int32_t>(static_cast<intptr_t>(msg.p2));
-    if (m_menuOpen != 0 && HitsDrawn(m_mainMenu, x, y)) {
-        m_subMenuShown = 0;
-        TapOn(m_mainMenu, msg, x, y);
-        return 1;
-    }
+    // The sub-menu is drawn over the pop-up menu where they meet.
     if (m_menuOpen != 0 && m_subMenuShown != 0 && !ReducedMenu() && HitsDrawn(m_subMenu, x, y)) {
         m_subMenuShown = 0;
         TapOn(m_subMenu, msg, x, y);
+        return 1;
+    }
+    if (m_menuOpen != 0 && HitsDrawn(m_mainMenu, x, y)) {
+        m_subMenuShown = 0;
+        TapOn(m_mainMenu, msg, x, y);
         return 1;
     }
     if (m_menuOpen != 0) {
