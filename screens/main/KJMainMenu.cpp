@@ -99,7 +99,7 @@ KJMainMenu::KJMainMenu(KJMain* main)
     m_exitButton = NewButton(kExitButtonId, 246, 247, 195, 16, 0);
     m_backButton = NewButton(kBackButtonId, 246, 247, 196, 16, 0);
 
-    m_mainMenu = NewMenu(kMenuId, kItemSize);
+    m_mainMenu = new UIMenu(kMenuId, kItemSize, kBarId);
     m_mainMenu->AddMenuItem(status->GetTiShi(kOfflineText));
     m_mainMenu->AddMenuItem(status->GetTiShi(82));
     m_mainMenu->AddMenuItem(status->GetTiShi(65));
@@ -109,6 +109,7 @@ KJMainMenu::KJMainMenu(KJMain* main)
         m_mainMenu->SetItemExpand(kSubMenuItem, 1);
     }
     m_mainMenu->AddMenuItem(status->GetText(122));
+    DressMenu(m_mainMenu);
     SetOnlineText();
 
     _KJTIME now = KJFile::KJGetLocalTime();
@@ -139,11 +140,10 @@ KJMainMenu::~KJMainMenu() {
 
 bool KJMainMenu::ReducedMenu() { return Settings()->accountMode == 2; }
 
-UIMenu* KJMainMenu::NewMenu(uint32_t id, _zTSIZE itemSize) {
-    auto* menu = new UIMenu(id, itemSize, kBarId);
+// The fonts and the tiles of every item; the items must be there.
+void KJMainMenu::DressMenu(UIMenu* menu) {
     menu->SetFont(kItemFont, kFocusedItemFont, kThirdItemFont);
     menu->SetMenuItem(0, Skin(kItemImage), Skin(kSelectedItemImage), nullptr, nullptr, 0, nullptr);
-    return menu;
 }
 
 UIButton* KJMainMenu::NewButton(uint32_t id, uint32_t normal, uint32_t pressed, int16_t caption,
@@ -242,10 +242,11 @@ void KJMainMenu::AddMenu2AndMenu(int16_t /*unused*/) {
     }
     ReMoveMenu2AndMenu(0);
     m_subMenuShown = 1;
-    m_subMenu = NewMenu(kSubMenuId, kSubItemSize);
+    m_subMenu = new UIMenu(kSubMenuId, kSubItemSize, kBarId);
     for (MenuText t : kSubMenuTexts) {
         m_subMenu->AddMenuItem(TextOf(t));
     }
+    DressMenu(m_subMenu);
     m_root->SetModalUI(this);
     m_root->AddUI(kSubMenuAt, m_subMenu, 1, 1);
     m_root->SetFocusToUI(m_subMenu, 1);

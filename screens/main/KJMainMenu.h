@@ -67,7 +67,7 @@ public:
 
 private:
     static bool ReducedMenu();
-    static UIMenu* NewMenu(uint32_t id, _zTSIZE itemSize);
+    static void DressMenu(UIMenu* menu);
     UIButton* NewButton(uint32_t id, uint32_t normal, uint32_t pressed, int16_t caption,
                         int16_t offset, int16_t shift);
     void SetOnlineText();
