@@ -352,7 +352,10 @@ TEST_F(KJMainMenuTest, SwitchUserOpensTheRegistration) {
         KJFakeScreens screens;
         Build(TAB_MAGAZINE, mode);
         Key(KEY_SOFT_LEFT);
-        main->OnUserMSGHandle({MENU_ITEM_CHOSEN, KJMainMenu::kMenuId, mode == 2 ? 4u : 5u, 0});
+        for (uint32_t i = 0; i < (mode == 2 ? 4u : 5u); ++i) {
+            Key(KEY_DOWN);
+        }
+        Key(KEY_SELECT);
         EXPECT_EQ(screens.Take(), (Calls{"new reg#1 type 1 flag 0 text null"}));
         KJGStatus::GetInst()->DeleteUserReg();
     }
