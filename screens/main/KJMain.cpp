@@ -476,10 +476,8 @@ void KJMain::OnArrowButton(uint32_t id) {
     EnterTab(m_tabBar->GetCurIndex());
 }
 
-void KJMain::OnButtonArrowKey(uintptr_t key) {
-    if (key == KEY_UP || key == KEY_DOWN) {
-        return;
-    }
+// The content board's animation stopped, both boards' tips cleared.
+void KJMain::StopBoardsBusy() {
     if (m_contentBoard != nullptr) {
         m_contentBoard->StopFlashAllUI();
         m_contentBoard->AddTiShi(0, nullptr);
@@ -487,6 +485,13 @@ void KJMain::OnButtonArrowKey(uintptr_t key) {
     if (m_bookcase != nullptr) {
         m_bookcase->AddTiShi(0, nullptr);
     }
+}
+
+void KJMain::OnButtonArrowKey(uintptr_t key) {
+    if (key == KEY_UP || key == KEY_DOWN) {
+        return;
+    }
+    StopBoardsBusy();
     uint8_t tab = CurrentTab();
     if (key == KEY_RIGHT && tab == TAB_INTERNET) {
         SetReceiver(this);
@@ -620,13 +625,7 @@ void KJMain::ToDoMenuMsg(_zTMSG msg) {
     if (msg.id != MENU_ITEM_CHOSEN) {
         return;
     }
-    if (m_contentBoard != nullptr) {
-        m_contentBoard->StopFlashAllUI();
-        m_contentBoard->AddTiShi(0, nullptr);
-    }
-    if (m_bookcase != nullptr) {
-        m_bookcase->AddTiShi(0, nullptr);
-    }
+    StopBoardsBusy();
     // The sub-menu's items come with the top-up and settings screens.
     if (msg.p1 == KJMainMenu::kSubMenuId && !ReducedMenu()) {
         m_menuBar->SetUIPostion();

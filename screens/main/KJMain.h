@@ -114,6 +114,7 @@ private:
     void EnterTab(int32_t tab);
     void EnterContentTab(uint8_t tab);
     void ClearTips();
+    void StopBoardsBusy();
     void OnArrowButton(uint32_t id);
     void OnButtonArrowKey(uintptr_t key);
     void OnFocusIn(uintptr_t id);
