@@ -57,6 +57,9 @@ public:
     uint32_t UpdateMagList(uint32_t, uint32_t, uint32_t) override { return 0; }
     uint32_t Url2Path(const char*, kjchar*, uint8_t) override { return 0; }
     uint32_t CreateXMLFile(const char*, const uint8_t*, uint32_t, uint8_t) override { return 0; }
+    uint32_t ModifyUserInfo(const char*, const char*, const kjchar*) override { return 0; }
+    uint32_t SetNominateFriendData(const kjchar*, uint8_t, const char*) override { return 0; }
+    bool GetMagFee(uint32_t, _MAG_FEE_INFO*) override { return false; }
 
     // What the local check answers.
     std::atomic<uint32_t> avail{1};
