@@ -19,10 +19,10 @@ constexpr int kBarY = 308;
 
 class ReaderMenu : public KJReaderFixture {
 protected:
-    // Registers the device once; the next start logs in with the stored account.
-    void SetUp() override {
-        KJReaderFixture::SetUp();
-        StartService(false);
+    // Registers the device once; the next start logs in with the stored account. The service
+    // keeps its accounts only while it runs.
+    void Register(std::vector<std::string> faults = {}) {
+        StartService(false, std::move(faults));
         FirstRun(kModes[0], 3000);
     }
     std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
@@ -58,6 +58,7 @@ const QRect kBox{0, 190, 240, 130};
 const QRect kTabs{10, 0, 220, 34};
 
 TEST_F(ReaderMenu, BarMenuAndExitBox) {
+    Register();
     KJReaderRun run = LoggedIn(
         {"dump " + Dump("bar"), "key softleft", "wait 300", "dump " + Dump("menu"),
          "key softright", "wait 300", "dump " + Dump("closed"), Tap(kMenuButtonX, kBarY),
@@ -96,6 +97,7 @@ TEST_F(ReaderMenu, BarMenuAndExitBox) {
 
 // The registration screen takes the root board: the main screen's bar no longer answers.
 TEST_F(ReaderMenu, SwitchUserLeavesTheMainScreen) {
+    Register();
     std::vector<std::string> steps{"dump " + Dump("before"), "key softleft", "wait 300"};
     for (int i = 0; i < 5; ++i) {
         steps.push_back("key down");
@@ -108,14 +110,21 @@ TEST_F(ReaderMenu, SwitchUserLeavesTheMainScreen) {
     EXPECT_FALSE(Differ(Image("before"), after, kPopup)) << "no menu opens any more";
 }
 
-// A refused automatic login leaves item 0 on "go online".
-TEST_F(ReaderMenu, ItemZeroAfterARefusedLogin) {
+// A refused automatic login leaves item 0 on "go online"; choosing it logs in again with the
+// stored account, and the reopened menu offers "go offline" as a normal start does.
+TEST_F(ReaderMenu, GoOnlineAfterARefusedLogin) {
+    Register({"login:result=6,times=1,skip=1"});
+    LoggedIn({"key softleft", "wait 300", "dump " + Dump("refused"), "key softleft", "wait 2500",
+              "key softleft", "wait 300", "dump " + Dump("again"), "quit"},
+             4000);
     LoggedIn({"key softleft", "wait 300", "dump " + Dump("online"), "quit"}, 2000);
-    service.reset();
-    StartService(false, {"login:result=6,times=1"});
-    LoggedIn({"key softleft", "wait 300", "dump " + Dump("refused"), "quit"}, 2000);
-    EXPECT_EQ(Commands(), (std::vector<std::string>{"login"}));
-    EXPECT_TRUE(Differ(Image("online"), Image("refused"), kRow0));
+    // The refused login; the login and balance item 0 asked for; the last run's login.
+    std::vector<std::string> expected{"get-all-user-id", "register", "login", "login!",
+                                      "login",           "get-balance", "login"};
+    EXPECT_EQ(Commands(true), expected);
+    QImage online = Image("online");
+    EXPECT_TRUE(Differ(online, Image("refused"), kRow0)) << "item 0 reads go online";
+    EXPECT_FALSE(Differ(online, Image("again"), kRow0)) << "item 0 reads go offline again";
 }
 
 } // namespace
