@@ -56,17 +56,7 @@ constexpr int32_t kFlashInterval = 500;
 constexpr int32_t kClockWidth = 50;
 constexpr int32_t kClockHeight = 15;
 
-struct MenuText {
-    bool tip;
-    int16_t n;
-};
-constexpr MenuText kSubMenuTexts[] = {
-    {true, 128}, {true, 129}, {true, 130}, {true, 131}, {true, 132}};
-
-const kjchar* TextOf(MenuText t) {
-    KJGStatus* status = KJGStatus::GetInst();
-    return t.tip ? status->GetTiShi(t.n) : status->GetText(t.n);
-}
+constexpr int16_t kSubMenuTips[] = {128, 129, 130, 131, 132};
 
 _zTTULVEINI* Settings() { return KJGStatus::GetInst()->GetTulveIni(); }
 
@@ -243,8 +233,8 @@ void KJMainMenu::AddMenu2AndMenu(int16_t /*unused*/) {
     ReMoveMenu2AndMenu(0);
     m_subMenuShown = 1;
     m_subMenu = new UIMenu(kSubMenuId, kSubItemSize, kBarId);
-    for (MenuText t : kSubMenuTexts) {
-        m_subMenu->AddMenuItem(TextOf(t));
+    for (int16_t n : kSubMenuTips) {
+        m_subMenu->AddMenuItem(KJGStatus::GetInst()->GetTiShi(n));
     }
     DressMenu(m_subMenu);
     m_root->SetModalUI(this);

@@ -123,6 +123,10 @@ TEST_F(KJMainMenuTest, BarSitsAtTheBottomWithItsButtons) {
     EXPECT_EQ(Menu()->GetUI(KJMainMenu::kExitButtonId)->GetRect().x, 180);
     EXPECT_EQ(Menu()->GetUI(KJMainMenu::kBackButtonId), nullptr);
     EXPECT_EQ(Popup()->GetCount(), 6);
+    main->SetMenuDis(0);
+    EXPECT_EQ(Menu()->IsDisable(), 0);
+    main->SetMenuDis(1);
+    EXPECT_NE(Menu()->IsDisable(), 0);
     Build(TAB_MAGAZINE, 2);
     EXPECT_EQ(Popup()->GetCount(), 5);
 }
