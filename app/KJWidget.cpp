@@ -67,8 +67,17 @@ constexpr KeyMap kKeys[] = {{Qt::Key_Return, KEY_SELECT},
                             {Qt::Key_F1, KEY_SOFT_LEFT},
                             {Qt::Key_F2, KEY_SOFT_RIGHT}};
 
-// Through the application singleton's queue also when no test queue stands in for it.
-void Post(uint32_t id, uintptr_t p1, uintptr_t p2) { PostMSG(_zTMSG{id, p1, p2, 0}); }
+// Input before the application singleton exists has no one to go to and is dropped.
+void Post(uint32_t id, uintptr_t p1, uintptr_t p2) {
+    KJQueue* queue = KJQueue::ApplicationQueue();
+    if (queue == nullptr) {
+        KJTulVe* app = KJTulVe::PeekInst();
+        queue = app != nullptr ? app->GetKJQueue() : nullptr;
+    }
+    if (queue != nullptr) {
+        queue->Push({id, p1, p2, 0});
+    }
+}
 
 void PostPen(uint32_t id, const QMouseEvent* e) {
     QPoint p = e->position().toPoint();

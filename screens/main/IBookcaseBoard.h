@@ -18,4 +18,8 @@ public:
     virtual void AddTiShi(int on, const kjchar* text) = 0;
     // Lays the left list out again after the board was added back.
     virtual void ReSetLeftListCoo() = 0;
+    // Redraws the user-information panel after the network-use mode changed.
+    virtual void AddUserInfo() = 0;
+    // The delete confirmation's answer, handed on by the main screen.
+    virtual int OnUserMSGHandle(_zTMSG msg) = 0;
 };

@@ -14,10 +14,12 @@
 #include "screens/main/IBookcaseBoard.h"
 #include "screens/main/IContentBoard.h"
 #include "screens/main/ISectionBoardMaker.h"
+#include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
 #include "screens/main/MainTop.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
+#include "ui/UIMenu.h"
 #include "ui/UIMessage.h"
 #include "ui/UIMsgID.h"
 #include "ui/UIStatic.h"
@@ -48,6 +50,20 @@ constexpr int16_t kWrongIdText = 201;
 constexpr char kWrongIdStyle = 0x27;
 constexpr uint32_t kBoxTextId = 9987;
 constexpr _zTPOINT kWrongIdAt{0, 191};
+constexpr _zTPOINT kBoxAt{0, 190};
+constexpr int16_t kExitText = 77;
+constexpr int16_t kDeleteText = 200;
+constexpr _zTRECT kWholeScreen{0, 0, 240, 320};
+constexpr uint32_t kClockTick = 0x5503;
+// Pop-up items carried out here; the others come with their screens.
+constexpr uintptr_t kOnlineItem = 0;
+constexpr uintptr_t kSubMenuItem = 4;
+constexpr uintptr_t kSwitchUserItem = 5;
+constexpr uint8_t kRegSwitchUser = 1;
+constexpr uint8_t kRegEditPassword = 2;
+constexpr uint8_t kRegEditMobile = 3;
+
+bool ReducedMenu() { return KJGStatus::GetInst()->GetTulveIni().accountMode == 2; }
 
 UIButton* NewArrow(uint32_t id, uint32_t image) {
     KJResImage* picture = KJGStatus::GetInst()->GetMainRes()->GetImage(image);
@@ -77,6 +93,7 @@ KJMain::KJMain(int32_t flag) : m_root(UIBoard::GetGlobalBoard()) {
     m_root->AddUI({0, 0}, m_mainStatic, 1, 1);
     m_mainStatic->SetDisable(0);
     SetReceiver(this);
+    m_menuBar = new KJMainMenu(this);
 
     m_rightArrow = NewArrow(kRightArrowId, kRightArrowImage);
     m_leftArrow = NewArrow(kLeftArrowId, kLeftArrowImage);
@@ -124,9 +141,12 @@ KJMain::~KJMain() {
     delete m_bookcase;
     delete m_tabBar;
     delete m_mainStatic;
+    delete m_menuBar;
+    delete m_deleteBox;
     delete m_contentBoard;
     delete m_rightArrow;
     delete m_leftArrow;
+    delete m_exitBox;
     delete[] m_channelTitle;
     delete m_wrongIdBox;
 }
@@ -253,16 +273,20 @@ void KJMain::ReMoveMain() {
         SetDownNow(0);
         delete m_bookcase;
         m_bookcase = nullptr;
+        m_menuBar->SetMenuAble(1, 1);
     }
     m_root->RemoveUI(m_tabBar, 0, 0);
     m_root->RemoveUI(m_rightArrow, 0, 0);
     m_root->RemoveUI(m_leftArrow, 0, 0);
+    m_menuBar->CloseMenu();
     m_mainStatic->RePaintThis();
 }
 
 void KJMain::AddMain() {
     m_viewState = MAINSTATE_TABS;
     m_reenterTab = 0;
+    m_menuBar->SetMenuAble(2, 1);
+    m_menuBar->OpenMenu();
     m_root->AddUI(kRightArrowAt, m_rightArrow, 0, 1);
     m_root->AddUI(kLeftArrowAt, m_leftArrow, 0, 1);
     m_root->AddUI({10, 0}, m_tabBar, 0, 1);
@@ -307,6 +331,7 @@ void KJMain::AddWrongIDMsgBox() {
     m_wrongIdBox->AdjustWidgetSize({138, 100}, kBoxTextId);
     m_root->AddModalUI(kWrongIdAt, m_wrongIdBox);
     m_root->SetFocusToUI(m_wrongIdBox, 0);
+    m_menuBar->SetDisable(0);
     m_root->RePaint();
 }
 
@@ -323,11 +348,13 @@ void KJMain::OnWrongIdAnswer(uintptr_t answer) {
     m_root->RemoveUI(m_wrongIdBox, 0, 0);
     delete m_wrongIdBox;
     m_wrongIdBox = nullptr;
+    m_menuBar->SetDisable(1);
     if (m_contentBoard != nullptr) {
         m_contentBoard->Board()->RePaintThis();
         m_contentBoard->StopFlashAllUI();
     }
     m_mainStatic->RePaintThis();
+    m_menuBar->RePaintThis();
 }
 
 void KJMain::ShowTip(const kjchar* text) {
@@ -384,17 +411,38 @@ void KJMain::SetFocusToKJmain() {
     }
 }
 
-// The clock is shown by the soft-key bar and the full-screen boards, which come later.
-void KJMain::SetTime(_zTMSG /*clock*/) {}
+// The full-screen boards with clocks of their own come with their screens.
+void KJMain::SetTime(_zTMSG clock) {
+    if (KJGStatus::GetInst()->GetModal() != 0 || clock.id != kClockTick) {
+        return;
+    }
+    m_menuBar->SetTime(static_cast<uint32_t>(clock.p2), static_cast<uint32_t>(clock.p1));
+}
+
+void KJMain::StartFlashMenu(const kjchar* text) { m_menuBar->MStartFlash(text); }
+
+void KJMain::StopFlashMenu() { m_menuBar->MStopFlash(); }
+
+void KJMain::RunFlashMenu() { m_menuBar->MRunFlash(); }
+
+void KJMain::SetMenuDis(int enable) {
+    if (enable == 0) {
+        m_menuBar->SetDisable(0);
+        return;
+    }
+    m_menuBar->SetDisable(1);
+    m_menuBar->RePaintThis();
+    m_mainStatic->RePaintThis();
+}
 
 void KJMain::SetMenuVisiable(int visible) {
+    m_menuBar->SetVisible(visible, 1);
     m_tabBar->SetVisible(visible, 1);
     m_rightArrow->SetVisible(visible, 1);
     m_leftArrow->SetVisible(visible, 1);
 }
 
-// The soft-key bar shows the offline state; it comes with its own screen part.
-void KJMain::SetXiaXin() {}
+void KJMain::SetXiaXin() { m_menuBar->SetXiaXin(); }
 
 void KJMain::ClearTips() {
     if (m_contentBoard != nullptr) {
@@ -428,10 +476,8 @@ void KJMain::OnArrowButton(uint32_t id) {
     EnterTab(m_tabBar->GetCurIndex());
 }
 
-void KJMain::OnButtonArrowKey(uintptr_t key) {
-    if (key == KEY_UP || key == KEY_DOWN) {
-        return;
-    }
+// The content board's animation stopped, both boards' tips cleared.
+void KJMain::StopBoardsBusy() {
     if (m_contentBoard != nullptr) {
         m_contentBoard->StopFlashAllUI();
         m_contentBoard->AddTiShi(0, nullptr);
@@ -439,6 +485,13 @@ void KJMain::OnButtonArrowKey(uintptr_t key) {
     if (m_bookcase != nullptr) {
         m_bookcase->AddTiShi(0, nullptr);
     }
+}
+
+void KJMain::OnButtonArrowKey(uintptr_t key) {
+    if (key == KEY_UP || key == KEY_DOWN) {
+        return;
+    }
+    StopBoardsBusy();
     uint8_t tab = CurrentTab();
     if (key == KEY_RIGHT && tab == TAB_INTERNET) {
         SetReceiver(this);
@@ -466,6 +519,9 @@ void KJMain::OnFocusIn(uintptr_t id) {
 }
 
 int KJMain::OnUserMSGHandle(_zTMSG msg) {
+    if (msg.id != UMSG_MSGBOX_RESULT) {
+        ToDoMenuMsg(msg);
+    }
     switch (msg.id) {
     case UMSG_BUTTON_CLICKED:
         ClearTips();
@@ -482,6 +538,10 @@ int KJMain::OnUserMSGHandle(_zTMSG msg) {
     case UMSG_MSGBOX_RESULT:
         if (m_wrongIdShown != 0) {
             OnWrongIdAnswer(msg.p1);
+        } else if (m_deleteBox != nullptr) {
+            OnDeleteAnswer(msg);
+        } else if (m_exitBox != nullptr) {
+            OnExitAnswer(msg.p1);
         }
         break;
     default:
@@ -502,6 +562,21 @@ int KJMain::OnSysMSGHandle(_zTMSG msg) {
         m_tabBar->SetFocusTo(TAB_INTERNET);
         GotoInternet();
         m_root->RePaint(kTopArea);
+        break;
+    case NAV_CLOSE_MENU:
+        m_menuBar->CloseMenu();
+        break;
+    case NAV_ASK_EXIT:
+        AskExit();
+        break;
+    case NAV_EDIT_ACCOUNT:
+        KJGStatus::GetInst()->GotoReg(msg.p2 == 0 ? kRegEditPassword : kRegEditMobile, 0);
+        break;
+    case NAV_ASK_DELETE:
+        AskDelete();
+        break;
+    case MSG_TIMER_FIRED:
+        PostMSG({MSG_TIMER_START, TIMER_TICK, 1000, 0});
         break;
     default:
         break;
@@ -534,4 +609,153 @@ void KJMain::ShowTabsBack(KJScreenImage* img, const _zTRECT* clip) {
     if (!Empty(left)) {
         img->FillRect(&left, skin->GetColor(kLeftColor));
     }
+}
+
+void KJMain::ToDoMenuMsg(_zTMSG msg) {
+    UIMenu* menu = m_menuBar->GetMenu();
+    if (msg.id == MENU_RIGHT) {
+        if (!ReducedMenu() && menu->GetIndex() == static_cast<int16_t>(kSubMenuItem) &&
+            m_menuBar->GetSubMenu() == nullptr) {
+            m_menuBar->AddMenu2AndMenu(2);
+            m_root->SetFocusToUI(m_menuBar->GetSubMenu(), 1);
+            menu->SetFocus(0);
+        }
+        return;
+    }
+    if (msg.id != MENU_ITEM_CHOSEN) {
+        return;
+    }
+    StopBoardsBusy();
+    // The sub-menu's items come with the top-up and settings screens.
+    if (msg.p1 == KJMainMenu::kSubMenuId && !ReducedMenu()) {
+        m_menuBar->SetUIPostion();
+        return;
+    }
+    if (msg.p1 == KJMainMenu::kMenuId) {
+        m_menuBar->UserMsg(msg);
+        OnPopupChoice(msg);
+    }
+}
+
+void KJMain::OnPopupChoice(_zTMSG msg) {
+    uintptr_t item = msg.p2;
+    if (item == kSubMenuItem && ReducedMenu()) {
+        item = kSwitchUserItem;
+    }
+    switch (item) {
+    case kOnlineItem:
+        m_menuBar->SetOffLine();
+        if (m_bookcase != nullptr) {
+            m_bookcase->AddUserInfo();
+        }
+        break;
+    case kSubMenuItem:
+        m_menuBar->AddMenu2AndMenu(2);
+        break;
+    case kSwitchUserItem:
+        KJGStatus::GetInst()->GotoReg(kRegSwitchUser, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+UIMessage* KJMain::AddBox(int16_t text, int32_t tag) {
+    // The tip table lives as long as the process; the box keeps the pointer.
+    auto* tip = const_cast<kjchar*>(KJGStatus::GetInst()->GetTiShi(text));
+    auto* box = new UIMessage(nullptr, tip, kWrongIdStyle, tag);
+    m_root->AddModalUI(kBoxAt, box);
+    m_root->SetFocusToUI(box, 0);
+    return box;
+}
+
+void KJMain::CloseBox(UIMessage*& box) {
+    KJGStatus::GetInst()->SetModal(0);
+    m_root->RemoveUI(box, 0, 0);
+    delete box;
+    box = nullptr;
+    m_menuBar->OpenMenu();
+}
+
+void KJMain::AskExit() {
+    if (m_exitBox != nullptr) {
+        return;
+    }
+    ClearTips();
+    m_menuBar->CloseMenu();
+    KJGStatus::GetInst()->SetModal(1);
+    m_exitBox = AddBox(kExitText, kExitTag);
+    m_root->RePaint();
+}
+
+void KJMain::AskDelete() {
+    if (m_deleteBox != nullptr) {
+        return;
+    }
+    m_menuBar->CloseMenu();
+    m_deleteBox = AddBox(kDeleteText, kDeleteTag);
+    m_root->RePaint();
+}
+
+// Whatever the answer, the tab view comes back before the bookcase acts on it.
+void KJMain::OnDeleteAnswer(_zTMSG msg) {
+    CloseBox(m_deleteBox);
+    m_root->RemoveUI(m_tabBar, 0, 0);
+    if (m_bookcase != nullptr) {
+        m_root->RemoveUI(m_bookcase->Board(), 0, 0);
+    }
+    SetDownNow(0);
+    m_root->AddUI({10, 0}, m_tabBar, 0, 1);
+    m_tabBar->SetFocus(0);
+    if (m_bookcase != nullptr) {
+        UIBoard* board = m_bookcase->Board();
+        m_root->AddUI(kSectionAt, board, 0, 1);
+        SetReceiver(m_bookcase->Receiver());
+        SetDownNow(1);
+        m_bookcase->ReSetLeftListCoo();
+        m_root->SetFocusToUI(board, 1);
+        if (UIBase* button = board->GetUI(kBookcaseDeleteId)) {
+            board->SetFocusToUI(button, 1);
+        }
+        m_bookcase->OnUserMSGHandle(msg);
+    }
+    m_root->RePaint(kWholeScreen);
+}
+
+void KJMain::OnExitAnswer(uintptr_t answer) {
+    if (answer == MSGBOX_LEFT) {
+        PostMSG(MSG_QUIT, 0, 0);
+        return;
+    }
+    if (answer != MSGBOX_RIGHT) {
+        return;
+    }
+    CloseBox(m_exitBox);
+    m_root->RemoveUI(m_tabBar, 0, 0);
+    const bool bookcaseTab = CurrentTab() == TAB_BOOKCASE;
+    if (bookcaseTab && m_bookcase != nullptr) {
+        m_root->RemoveUI(m_bookcase->Board(), 0, 0);
+    }
+    if (bookcaseTab) {
+        SetDownNow(0);
+    } else if (m_contentBoard != nullptr) {
+        m_root->RemoveUI(m_contentBoard->Board(), 0, 0);
+    }
+    m_root->AddUI({10, 0}, m_tabBar, 0, 1);
+    m_tabBar->SetFocus(0);
+    if (bookcaseTab && m_bookcase != nullptr) {
+        m_root->AddUI(kSectionAt, m_bookcase->Board(), 0, 1);
+        SetReceiver(m_bookcase->Receiver());
+        m_bookcase->ReSetLeftListCoo();
+        m_root->SetFocusToUI(m_bookcase->Board(), 1);
+    } else if (!bookcaseTab && m_contentBoard != nullptr) {
+        m_root->AddUI(kSectionAt, m_contentBoard->Board(), 0, 1);
+        m_root->SetFocusToUI(m_contentBoard->Board(), 1);
+        SetReceiver(m_contentBoard->Receiver());
+    }
+    if (bookcaseTab) {
+        SetDownNow(1);
+    }
+    m_mainStatic->RePaintThis();
+    m_root->RePaint();
 }

@@ -15,6 +15,7 @@
 
 class IBookcaseBoard;
 class IContentBoard;
+class KJMainMenu;
 class MainTop;
 class UIBoard;
 class UIButton;
@@ -36,6 +37,10 @@ public:
     static constexpr uint32_t kRightArrowId = 5563;
     static constexpr uint32_t kLeftArrowId = 5564;
     static constexpr int32_t kWrongIdTag = 7100;
+    static constexpr int32_t kExitTag = 7100;
+    static constexpr int32_t kDeleteTag = 7122;
+    // The bookcase's delete button, focused again after the delete confirmation.
+    static constexpr uint32_t kBookcaseDeleteId = 7009;
 
     // flag 0: the registration screen opens in switch-user mode at once.
     explicit KJMain(int32_t flag);
@@ -57,6 +62,17 @@ public:
     void AddWrongIDMsgBox();
     void OnLine();
     void OffLine();
+    // The soft-key bar's busy animation for the section boards; null text: the waiting text.
+    void StartFlashMenu(const kjchar* text);
+    void StopFlashMenu();
+    void RunFlashMenu();
+    // 0 disables the soft-key bar, nonzero enables and repaints it.
+    void SetMenuDis(int enable);
+    // Menu choices and the sub-menu opening; the caller goes on with its own handling.
+    void ToDoMenuMsg(_zTMSG msg);
+    // Set by a section board while its access-point chooser is open: the soft keys go to it.
+    void SetNetSelOpen(uint32_t open) { m_netSelOpen = open; }
+    bool IsNetSelOpen() const { return m_netSelOpen != 0; }
 
     // Called by the boards.
     _MAG_CATALOG_ITEM* GetHotCurSel() const { return m_hotRecord; }
@@ -80,6 +96,9 @@ public:
     IBookcaseBoard* GetBookcase() const { return m_bookcase; }
     IContentBoard* GetContentBoard() const { return m_contentBoard; }
     int32_t GetViewState() const { return m_viewState; }
+    KJMainMenu* GetMenuBar() const { return m_menuBar; }
+    UIMessage* GetExitBox() const { return m_exitBox; }
+    UIMessage* GetDeleteBox() const { return m_deleteBox; }
     // 1: the next notification for the current tab enters it again.
     void SetReenterTab(uint32_t on) { m_reenterTab = on; }
 
@@ -95,10 +114,18 @@ private:
     void EnterTab(int32_t tab);
     void EnterContentTab(uint8_t tab);
     void ClearTips();
+    void StopBoardsBusy();
     void OnArrowButton(uint32_t id);
     void OnButtonArrowKey(uintptr_t key);
     void OnFocusIn(uintptr_t id);
     void OnWrongIdAnswer(uintptr_t answer);
+    void OnDeleteAnswer(_zTMSG msg);
+    void OnExitAnswer(uintptr_t answer);
+    void AskExit();
+    void AskDelete();
+    UIMessage* AddBox(int16_t text, int32_t tag);
+    void CloseBox(UIMessage*& box);
+    void OnPopupChoice(_zTMSG msg);
     void ShowTip(const kjchar* text);
     void AddContentBoard();
     void AddBookcase(int32_t startView);
@@ -111,7 +138,10 @@ private:
     UIButton* m_leftArrow = nullptr;
     IBookcaseBoard* m_bookcase = nullptr;
     IContentBoard* m_contentBoard = nullptr;
+    KJMainMenu* m_menuBar = nullptr;
     UIMessage* m_wrongIdBox = nullptr;
+    UIMessage* m_exitBox = nullptr;
+    UIMessage* m_deleteBox = nullptr;
     _MAG_CATALOG_ITEM* m_hotRecord = nullptr;
     kjchar* m_channelTitle = nullptr;
     int32_t m_viewState = MAINSTATE_TABS;
@@ -124,4 +154,5 @@ private:
     uint32_t m_edgeTabArmed = 1;
     uint32_t m_reenterTab = 0;
     uint32_t m_wrongIdShown = 0;
+    uint32_t m_netSelOpen = 0;
 };

@@ -1,6 +1,7 @@
 // The real kjreader on a fresh device, started from a program directory of its own that holds the
 // local service's address files: the automatic registration, the stored account, a second start
 // that logs in, and the account server's faults, directly and through the WAP gateway.
+#include "tests/e2e/KJReaderFixture.h"
 #include "tests/e2e/KJReaderRun.h"
 #include "tests/support/KJDeviceRootFixture.h"
 #include "tests/support/KJLocalService.h"
@@ -21,92 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDemo = KJ_SOURCE_DIR "/data/demo/service";
-const char kPhone[] = "/ezxlocal/download/mystuff/Korvalen";
-const char kCard[] = "/mmc/mmca1/Korvalen";
-const char kErrorPosted[] = "CCommonLogicHandler : ANS_ERROR";
-
-struct Mode {
-    const char* name;
-    bool gateway;
-    int profileRow; // 0: direct, 1: through the carrier's proxy
-};
-
-void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
-
-const Mode kModes[] = {{"Direct", false, 0}, {"Wap", true, 1}};
-
-class ReaderAccount : public KJDeviceRootFixture {
-protected:
-    void SetUp() override {
-        KJDeviceRootFixture::SetUp();
-        fs::create_directories(Root() + "/mmc/mmca1");
-        // The program directory: the reader and its deployment data, beside which the service
-        // writes its address files.
-        fs::create_directories(Prog() + "/icon");
-        for (const auto& entry : fs::directory_iterator(std::string(KJ_DIST_DIR) + "/icon")) {
-            fs::copy(entry.path(), Prog() + "/icon/" + entry.path().filename().string());
-        }
-        std::error_code linked;
-        fs::create_hard_link(KJ_READER, Reader(), linked);
-        if (linked) {
-            fs::copy_file(KJ_READER, Reader());
-        }
-    }
-    std::string Prog() const { return work.Path() + "/prog"; }
-    std::string Reader() const { return Prog() + "/kjreader"; }
-
-    void StartService(bool gateway, std::vector<std::string> faults = {}) {
-        KJLocalService::Options options;
-        options.content = kDemo;
-        options.gateway = gateway;
-        options.faults = std::move(faults);
-        options.addressFolder = Prog() + "/icon";
-        service = std::make_unique<KJLocalService>(options);
-    }
-    // A first run: terms accepted, the profile of the mode chosen, then ms of running.
-    KJReaderRun FirstRun(const Mode& mode, int ms) {
-        return RunReader({"wait 300", "softkey 2", "wait 500",
-                          "dialog choose " + std::to_string(mode.profileRow),
-                          "wait " + std::to_string(ms), "quit"},
-                         ms);
-    }
-    KJReaderRun RunReader(const std::vector<std::string>& steps, int ms) {
-        KJReaderRun run = KJRunProgram(Reader(), Root(), work.Path(), steps, ms + 30000);
-        EXPECT_FALSE(run.timedOut) << run.out << run.err;
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
-        return run;
-    }
-    // The commands of the service's log in order, and whether they carried a fault.
-    std::vector<std::string> Commands(bool withFaults = false) const {
-        std::vector<std::string> out;
-        for (const std::string& line : service->LogLines()) {
-            size_t at = line.find("\"command\": \"");
-            if (at == std::string::npos) {
-                continue;
-            }
-            at += 12;
-            std::string c = line.substr(at, line.find('"', at) - at);
-            if (withFaults && line.find("\"fault\"") != std::string::npos) {
-                c += "!";
-            }
-            out.push_back(c);
-        }
-        return out;
-    }
-    uint32_t StoredUser() const {
-        std::string record = KJReadFile(Root() + kPhone + "/login/login.dat");
-        uint32_t id = 0;
-        if (record.size() == 168) {
-            memcpy(&id, record.data(), 4);
-        }
-        return id;
-    }
-
-    KJTempDir work;
-    std::unique_ptr<KJLocalService> service;
-};
+using ReaderAccount = KJReaderFixture;
 
 class ReaderAccountMode : public ReaderAccount, public ::testing::WithParamInterface<Mode> {};
 

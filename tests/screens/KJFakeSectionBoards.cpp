@@ -28,6 +28,13 @@ void KJFakeBookcase::AddTiShi(int on, const kjchar* text) { m_log->Add(m_name + 
 
 void KJFakeBookcase::ReSetLeftListCoo() { m_log->Add(m_name + " ReSetLeftListCoo"); }
 
+void KJFakeBookcase::AddUserInfo() { m_log->Add(m_name + " AddUserInfo"); }
+
+int KJFakeBookcase::OnUserMSGHandle(_zTMSG msg) {
+    m_log->Add(m_name + " user " + KJHexId(msg.id) + " " + KJHexId(static_cast<uint32_t>(msg.p1)));
+    return 1;
+}
+
 int KJFakeBookcase::OnSysMSGHandle(_zTMSG msg) {
     m_log->Add(m_name + " sys " + KJHexId(msg.id));
     return 1;

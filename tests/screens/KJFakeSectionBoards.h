@@ -22,6 +22,8 @@ public:
     SysMSGInterface* Receiver() override { return this; }
     void AddTiShi(int on, const kjchar* text) override;
     void ReSetLeftListCoo() override;
+    void AddUserInfo() override;
+    int OnUserMSGHandle(_zTMSG msg) override;
     int OnSysMSGHandle(_zTMSG msg) override;
 
 private:

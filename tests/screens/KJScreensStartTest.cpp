@@ -111,8 +111,8 @@ TEST_F(KJScreens, LeavingTheRegistrationDeletesItThroughItsMessage) {
     KJGStatus::GetInst()->GotoMain(nullptr, 0, 0, 1);
     EXPECT_EQ(Registration(), nullptr);
     Dispatch();
-    // The main screen's background, arrows and tab bar.
-    EXPECT_EQ(root->Root()->GetUICount(), 4u);
+    // The main screen's background, soft-key bar, arrows and tab bar.
+    EXPECT_EQ(root->Root()->GetUICount(), 5u);
     EXPECT_NE(dynamic_cast<KJMain*>(KJTulVe::GetInst()->GetSysMSGHandle()), nullptr);
     EXPECT_TRUE(net.Take().empty());
 }
@@ -125,7 +125,7 @@ TEST_F(KJScreens, MenuVisibilityHidesAndShowsTheArrows) {
     KJGStatus::GetInst()->SetMenuVisiable(0);
     EXPECT_EQ(root->Root()->GetUI(KJMain::kRightArrowId)->IsVisible(), 0);
     EXPECT_EQ(root->Root()->GetUI(KJMain::kLeftArrowId)->IsVisible(), 0);
-    EXPECT_EQ(root->TakeFlushes().size(), 3u) << "the tab bar and both arrows";
+    EXPECT_EQ(root->TakeFlushes().size(), 4u) << "the soft-key bar, the tab bar and both arrows";
     KJGStatus::GetInst()->SetMenuVisiable(1);
     EXPECT_EQ(root->Root()->GetUI(KJMain::kRightArrowId)->IsVisible(), 1);
 }

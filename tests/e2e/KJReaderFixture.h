@@ -1,0 +1,107 @@
+// The real kjreader run from a program directory of its own that holds the local service's
+// address files, in a fresh device root per test: the service, the runs and what they left.
+// Test thread.
+#pragma once
+
+#include "tests/e2e/KJReaderRun.h"
+#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJLocalService.h"
+#include "tests/support/KJProgramDirFixture.h" // KJReadFile
+#include "tests/support/KJTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kDemo = KJ_SOURCE_DIR "/data/demo/service";
+inline constexpr char kPhone[] = "/ezxlocal/download/mystuff/Korvalen";
+inline constexpr char kCard[] = "/mmc/mmca1/Korvalen";
+inline constexpr char kErrorPosted[] = "CCommonLogicHandler : ANS_ERROR";
+
+struct Mode {
+    const char* name;
+    bool gateway;
+    int profileRow; // 0: direct, 1: through the carrier's proxy
+};
+
+inline void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
+
+inline constexpr Mode kModes[] = {{"Direct", false, 0}, {"Wap", true, 1}};
+
+class KJReaderFixture : public KJDeviceRootFixture {
+protected:
+    void SetUp() override {
+        KJDeviceRootFixture::SetUp();
+        std::filesystem::create_directories(Root() + "/mmc/mmca1");
+        // The program directory: the reader and its deployment data, beside which the service
+        // writes its address files.
+        std::filesystem::create_directories(Prog() + "/icon");
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(KJ_DIST_DIR) + "/icon")) {
+            std::filesystem::copy(entry.path(), Prog() + "/icon/" + entry.path().filename().string());
+        }
+        std::error_code linked;
+        std::filesystem::create_hard_link(KJ_READER, Reader(), linked);
+        if (linked) {
+            std::filesystem::copy_file(KJ_READER, Reader());
+        }
+    }
+    std::string Prog() const { return work.Path() + "/prog"; }
+    std::string Reader() const { return Prog() + "/kjreader"; }
+
+    void StartService(bool gateway, std::vector<std::string> faults = {}) {
+        KJLocalService::Options options;
+        options.content = kDemo;
+        options.gateway = gateway;
+        options.faults = std::move(faults);
+        options.addressFolder = Prog() + "/icon";
+        service = std::make_unique<KJLocalService>(options);
+    }
+    // A first run: terms accepted, the profile of the mode chosen, then ms of running.
+    KJReaderRun FirstRun(const Mode& mode, int ms) {
+        return RunReader({"wait 300", "softkey 2", "wait 500",
+                          "dialog choose " + std::to_string(mode.profileRow),
+                          "wait " + std::to_string(ms), "quit"},
+                         ms);
+    }
+    KJReaderRun RunReader(const std::vector<std::string>& steps, int ms) {
+        KJReaderRun run = KJRunProgram(Reader(), Root(), work.Path(), steps, ms + 30000);
+        EXPECT_FALSE(run.timedOut) << run.out << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+        return run;
+    }
+    // The commands of the service's log in order, and whether they carried a fault.
+    std::vector<std::string> Commands(bool withFaults = false) const {
+        std::vector<std::string> out;
+        for (const std::string& line : service->LogLines()) {
+            size_t at = line.find("\"command\": \"");
+            if (at == std::string::npos) {
+                continue;
+            }
+            at += 12;
+            std::string c = line.substr(at, line.find('"', at) - at);
+            if (withFaults && line.find("\"fault\"") != std::string::npos) {
+                c += "!";
+            }
+            out.push_back(c);
+        }
+        return out;
+    }
+    uint32_t StoredUser() const {
+        std::string record = KJReadFile(Root() + kPhone + "/login/login.dat");
+        uint32_t id = 0;
+        if (record.size() == 168) {
+            memcpy(&id, record.data(), 4);
+        }
+        return id;
+    }
+
+    KJTempDir work;
+    std::unique_ptr<KJLocalService> service;
+};
