@@ -4,15 +4,17 @@ A handler is a pair (decode, answer): decode(Reader) gives the request's fields 
 the log records), answer(Context, Request) gives the plain reply body, or None for no reply.
 Each server role adds its handlers to HANDLERS."""
 
-from . import account
+from . import account, media
 
 HANDLERS = {}
 HANDLERS.update(account.HANDLERS)
+HANDLERS.update(media.HANDLERS)
 
 
 class Context:
     def __init__(self, address, store):
         self.address = address
         self.store = store
+        self.media = media.Media(store)
         self.sessions = {}      # user id -> session key of the last login
         self.login_values = {}  # user id -> login value of the register answer
