@@ -4,6 +4,7 @@
 #include "core/KJGStatus.h"
 #include "core/KJScreenImage.h"
 #include "core/kjstr.h"
+#include "magazine/KJAction.h"
 #include "magazine/KJCatalog.h"
 #include "magazine/KJContentPage.h"
 #include "magazine/KJMagInfo.h"
@@ -43,12 +44,15 @@ KJMag::KJMag(const kjchar* path, _zTSIZE screen, int32_t streaming, uint32_t rea
     }
     m_recordBuf = Allocate(kRecordBuffer);
     m_textBuf = Allocate(kTextBuffer);
-    if (!m_recordBuf || !m_textBuf) {
+    m_nameBuf = Allocate(kTextBuffer);
+    if (!m_recordBuf || !m_textBuf || !m_nameBuf) {
         m_loadError = 1;
         return;
     }
     m_recordBufSize = kRecordBuffer;
     m_textSize = kTextBuffer;
+    memset(m_nameBuf.get(), 0, kTextBuffer);
+    m_nameWriter.Set(m_nameBuf.get(), kTextBuffer);
     m_catalog = std::make_unique<KJCatalog>(this, nullptr);
     m_content = std::make_unique<KJContentPage>(this, nullptr);
     m_catalog->SetSrcRect(screen);
@@ -56,6 +60,10 @@ KJMag::KJMag(const kjchar* path, _zTSIZE screen, int32_t streaming, uint32_t rea
     KJMagInfo().SetReaded(m_magId);
     CountCatalogue();
     m_loadedCnt = m_streaming != 0 ? CountLoaded() : m_pageCnt;
+    ColumnItemInfo info;
+    for (uint16_t n = 0, count = GetColumnCnt(); n < count; ++n) {
+        GetColItemInfo(info, static_cast<int16_t>(n));
+    }
 }
 
 KJMag::~KJMag() = default;
@@ -111,7 +119,30 @@ bool KJMag::LoadHeader() {
     m_name = ReadText(textOffsets[0], m_nameUnits);
     m_issue = ReadText(textOffsets[1], m_issueUnits);
     m_desc = ReadText(textOffsets[2], m_descUnits);
+    ReadActions();
     return true;
+}
+
+void KJMag::ReadActions() {
+    KJFile& file = m_reader.File();
+    uint32_t tag = 0;
+    uint32_t length = 0;
+    if (m_actionOffset == 0 || m_actionOffset == kNotLoaded ||
+        m_reader.Seek(m_actionOffset, KJSEEK_BEGIN) != 1 || m_reader.ReadDigit(tag) != 4 ||
+        tag != KJTAG_ACT || m_reader.ReadDigit(length) != 4 || length == 0) {
+        return;
+    }
+    // The block's length comes from the file: no more than the file still holds.
+    uint64_t left = file.GetLength() - std::min<uint64_t>(file.GetLength(), file.GetPosition());
+    if (length > left) {
+        return;
+    }
+    std::vector<uint8_t> block(length);
+    if (file.read(block.data(), length) != static_cast<int32_t>(length)) {
+        return;
+    }
+    m_action = std::make_unique<KJAction>(block.data(), length);
+    m_action->ParseData(nullptr);
 }
 
 uint32_t KJMag::ReadIndex(std::vector<KJPageIndexEntry>& table, uint32_t start, uint16_t n) {
@@ -508,4 +539,77 @@ int KJMag::ReAllocBufSize(uint8_t which, uint32_t size) {
         m_textSize = size;
     }
     return 1;
+}
+
+uint16_t KJMag::GetColumnCnt() {
+    if (m_loadError != 0 || m_cataIndex == -1) {
+        return 0;
+    }
+    if (!m_columns.empty()) {
+        return static_cast<uint16_t>(m_columns.size());
+    }
+    uint32_t total = 0;
+    m_columnSums.assign(1, 0);
+    m_cataPages.clear();
+    for (int32_t i = m_cataIndex; m_firstContent != -1 && i < m_firstContent &&
+                                  m_cataPages.size() < m_cataPgCnt;
+         ++i) {
+        if (m_index[static_cast<size_t>(i)].kind != KJPAGE_CATALOGUE) {
+            continue;
+        }
+        LoadPage(static_cast<uint16_t>(i), 0);
+        // A page not downloaded gives way to the next one, which its own turn counts.
+        if (m_currIndex != i || m_recordKind != KJPAGE_CATALOGUE) {
+            continue;
+        }
+        total += m_catalog->GetColumnCnt();
+        m_columnSums.push_back(static_cast<uint16_t>(std::min<uint32_t>(total, UINT16_MAX)));
+        m_cataPages.push_back(i);
+    }
+    total = std::min<uint32_t>(total, UINT16_MAX);
+    m_columns.assign(total, ColumnItemInfo{});
+    m_columnFilled.assign(total, false);
+    return static_cast<uint16_t>(total);
+}
+
+_zTSTRING KJMag::CopyName(const _zTSTRING& text) {
+    const kjchar zero = 0;
+    if (text.text == nullptr ||
+        m_nameWriter.Left() < 2 * static_cast<uint64_t>(text.units) + 2) {
+        return {0, nullptr};
+    }
+    auto* copy = reinterpret_cast<kjchar*>(m_nameWriter.Current());
+    m_nameWriter.WriteWchar(text.text, static_cast<int32_t>(text.units));
+    m_nameWriter.WriteWchar(&zero, 1);
+    return {text.units, copy};
+}
+
+int KJMag::GetColItemInfo(ColumnItemInfo& info, int16_t n) {
+    if (n < 0 || static_cast<size_t>(n) >= m_columns.size()) {
+        return 0;
+    }
+    size_t column = static_cast<size_t>(n);
+    int filled = 0;
+    if (!m_columnFilled[column]) {
+        size_t k = 1;
+        while (k < m_columnSums.size() && m_columnSums[k] <= n) {
+            ++k;
+        }
+        int32_t page = k < m_columnSums.size() ? m_cataPages[k - 1] : -1;
+        if (page >= 0 && LoadPage(static_cast<uint16_t>(page), 0) != nullptr &&
+            m_currIndex == page && m_recordKind == KJPAGE_CATALOGUE) {
+            ColumnItemInfo fresh;
+            m_catalog->GetColInfo(fresh, static_cast<int16_t>(n - m_columnSums[k - 1]));
+            // The page's texts go with its next record: the table keeps copies.
+            fresh.name = CopyName(fresh.name);
+            for (ColumnEntryInfo& e : fresh.entries) {
+                e.name = CopyName(e.name);
+            }
+            m_columns[column] = std::move(fresh);
+            m_columnFilled[column] = true;
+            filled = 1;
+        }
+    }
+    info = m_columns[column];
+    return filled;
 }

@@ -6,13 +6,15 @@
 #pragma once
 
 #include "core/KJTypes.h"
+#include "magazine/KJCatalog.h"
 #include "magazine/KJFileReader.h"
+#include "magazine/KJMemWrite.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class KJCatalog;
+class KJAction;
 class KJContentPage;
 class KJPage;
 class KJScreenImage;
@@ -101,12 +103,20 @@ public:
     int32_t GetFirstContentIndex() const { return m_firstContent; }
     uint16_t GetCataPgCnt() const { return m_cataPgCnt; }
 
+    // The columns of every catalogue page of the issue (loading each catalogue page once).
+    uint16_t GetColumnCnt();
+    // Column n into info, its texts copied into the document's name buffer; 1 when the column was
+    // filled now, 0 when it was filled before or n is not a column (info then untouched).
+    int GetColItemInfo(ColumnItemInfo& info, int16_t n);
+
     // Null when the file has none.
     const kjchar* GetMagName() const { return m_name.get(); }
     const kjchar* GetMagIssue() const { return m_issue.get(); }
     const kjchar* GetMagDesc() const { return m_desc.get(); }
     uint32_t GetMagID() const { return m_magId; }
     uint8_t GetMagShowDir() const { return m_showDir; }
+    // The issue-level action items, or null.
+    const KJAction* GetAction() const { return m_action.get(); }
 
     uint8_t* GetTextBufPtr() const { return m_textBuf.get(); }
     uint32_t GetTextBufSize() const { return m_textSize; }
@@ -128,10 +138,12 @@ private:
     // bytes read.
     uint32_t ReadIndex(std::vector<KJPageIndexEntry>& table, uint32_t start, uint16_t n);
     std::unique_ptr<kjchar[]> ReadText(uint32_t offset, uint32_t& units);
+    void ReadActions();
     // The page count; the table grows to hold it.
     void SetPageCount(uint32_t count);
     uint16_t CountLoaded() const;
     void CountCatalogue();
+    _zTSTRING CopyName(const _zTSTRING& text);
 
     mutable KJFileReader m_reader;
     std::unique_ptr<KJCatalog> m_catalog;
@@ -165,10 +177,19 @@ private:
     _zTSIZE m_screen;
     uint32_t m_readMode;
     uint32_t m_actionOffset = 0;
+    std::unique_ptr<KJAction> m_action;
     std::vector<KJPageIndexEntry> m_index;
 
     std::unique_ptr<uint8_t[]> m_recordBuf;
     uint32_t m_recordBufSize = 0;
+    // The column table: columns of the first k catalogue pages (entry k) and the page index of
+    // each counted catalogue page.
+    std::vector<ColumnItemInfo> m_columns;
+    std::vector<bool> m_columnFilled;
+    std::vector<uint16_t> m_columnSums;
+    std::vector<int32_t> m_cataPages;
+    std::unique_ptr<uint8_t[]> m_nameBuf;
+    KJMemWrite m_nameWriter;
     std::unique_ptr<uint8_t[]> m_textBuf;
     uint32_t m_textSize = 0;
     uint8_t m_gotoResult = 0;

@@ -78,3 +78,12 @@ KJMemReader KJMemReader::Sub(uint32_t offset, uint32_t size) const {
     }
     return KJMemReader(m_begin + offset, std::min(size, m_size - offset));
 }
+
+KJMemReader KJMemReader::Chunk(uint32_t offset) const {
+    KJMemReader head = Sub(offset, 8);
+    uint32_t tag = 0;
+    uint32_t length = 0;
+    head.ReadDigit(tag);
+    head.ReadDigit(length);
+    return Sub(offset, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{length} + 8, UINT32_MAX)));
+}

@@ -32,6 +32,8 @@ public:
     // A reader over size bytes from offset (counted from this window's start), cut to this
     // window; empty when offset lies beyond it.
     KJMemReader Sub(uint32_t offset, uint32_t size) const;
+    // The chunk at offset: its tag, its u32 length L and the L bytes behind, cut to this window.
+    KJMemReader Chunk(uint32_t offset) const;
 
 private:
     bool Take(void* out, uint32_t n);

@@ -12,7 +12,7 @@ constexpr uint32_t kBlacWord = 4;
 } // namespace
 
 KJPage::KJPage(KJMag* mag, KJScreenImage* surface)
-    : m_surface(surface), m_mag(mag), m_readMode(mag == nullptr ? READMODE_PAGE : mag->GetReadMode()) {}
+    : m_surface(surface), m_mag(mag), m_readMode(mag == nullptr ? uint32_t{READMODE_PAGE} : mag->GetReadMode()) {}
 
 KJPage::~KJPage() = default;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/KJTypes.h"
+#include "core/KJUserInfo.h"
 #include "magazine/KJMemReader.h"
 
 #include <cstdint>
@@ -13,9 +14,6 @@
 class KJImage;
 class KJMag;
 class KJScreenImage;
-
-// Read modes: the page picture with its areas, or the areas' texts in one flowing column.
-enum : uint32_t { READMODE_PAGE = 0, READMODE_CONTINUOUS = 1 };
 
 // Page kinds of the index and the record header.
 enum : uint8_t { KJPAGE_CONTENT = 0, KJPAGE_CATALOGUE = 1, KJPAGE_FIRST_CONTENT = 2 };

@@ -18,4 +18,10 @@ public:
     virtual uint32_t DeleteMag(uint32_t issueId, const kjchar* name) = 0;
     // The clock's session keep-alive; GUI thread.
     virtual void ActiveSessionKey() = 0;
+    // Screens, when a list answer arrives: 1 when its list is now loaded from a valid cache.
+    virtual uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) = 0;
+    // The path under rss that a feed URL maps to; 1 when mapped.
+    virtual uint32_t Url2Path(const char* url, kjchar* path, uint8_t create) = 0;
+    virtual uint32_t CreateXMLFile(const char* name, const uint8_t* data, uint32_t length,
+                                   uint8_t kind) = 0;
 };

@@ -9,13 +9,18 @@
 #include "core/KJTea.h"
 #include "core/KJUserInfo.h"
 #include "net/IThreadTranslate.h"
+#include "core/KJFile.h"
+#include "core/kjstr.h"
 #include "net/KJAccountPackets.h"
 #include "net/KJCMNETComm.h"
-#include "core/KJFile.h"
+#include "net/KJCatalogPackets.h"
+#include "net/KJListCache.h"
 #include "net/KJNetConfig.h"
 #include "net/KJNetDef.h"
 #include "net/KJServerLinkFactory.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -62,6 +67,10 @@ bool IsLoginRequest(uint32_t id) {
     return id == PREQ_GET_ALL_USER_ID || id == PREQ_REGISTER || id == PREQ_LOGIN;
 }
 
+
+uint8_t Low8(uintptr_t v) { return static_cast<uint8_t>(v & 0xFF); }
+uint16_t Low16(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
+
 // Copies a text into a fixed field, always terminated.
 void CopyText(char* field, uint32_t size, const char* text) {
     memset(field, 0, size);
@@ -86,6 +95,8 @@ struct KJCommProtocol::Request {
     uint32_t failId;
     Reason reason;
     uint32_t failPriority;
+    // The builder takes the request's fields (Build), not only the server.
+    bool takesMsg = false;
 };
 
 const KJCommProtocol::Request* KJCommProtocol::FindRequest(uint32_t id) {
@@ -104,6 +115,15 @@ const KJCommProtocol::Request* KJCommProtocol::FindRequest(uint32_t id) {
         {PREQ_NO_REPLY, LINK_BUSINESS, nullptr, 0, 0, Reason::None, PRIO_FIRST},
         {PREQ_GET_BALANCE, LINK_BUSINESS, &KJCommProtocol::GetBalanceInfo, LINK_BUSINESS,
          PANS_BALANCE, Reason::Error, PRIO_FIRST},
+        {PREQ_GET_MAG_LIST, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_MAG_LIST, Reason::Error,
+         PRIO_FIRST, true},
+        {PREQ_GET_MAG_PICS, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_MAG_PICS, Reason::Error,
+         PRIO_FIRST, true},
+        {PREQ_GET_MAG_CLASS, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_MAG_CLASS, Reason::Error,
+         PRIO_FIRST, true},
+        {PREQ_GET_LIST_BY_CLASS, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_LIST_BY_CLASS,
+         Reason::Error, PRIO_FIRST, true},
+        {PREQ_GET_XML, LINK_FEED, nullptr, 0, PANS_XML, Reason::Error, PRIO_FIRST, true},
     };
     for (const Request& row : kRequests) {
         if (row.id == id) {
@@ -126,6 +146,7 @@ void KJCommProtocol::Reset() { delete g_protocol.Take(); }
 KJCommProtocol::KJCommProtocol(IServerLinkFactory* factory)
     : m_links(factory, &m_waits), m_net(kNetBufferSize) {
     m_accountLock.CreateCriSection();
+    m_boughtLock.CreateCriSection();
     _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
     if (strnlen(ini->clientId, sizeof ini->clientId) < kMinClientId) {
         memset(ini->clientId, 0, sizeof ini->clientId);
@@ -185,7 +206,8 @@ uint32_t KJCommProtocol::ProcessMessage(_zTMSG* msg) {
         return SendAccountRequest(*msg, *row);
     }
     if (m_loggedIn.load() == 0) {
-        if (m_loginPending.load() == 0) {
+        // A login asked again later counts as under way: asking at once would defeat its delay.
+        if (m_loginPending.load() == 0 && !RetryScheduled()) {
             Post(PREQ_LOGIN, 0, 0, PRIO_NORMAL);
         }
         PushToWaitQueue(*msg);
@@ -211,10 +233,12 @@ uint32_t KJCommProtocol::SendAccountRequest(const _zTMSG& msg, const Request& ro
         } else {
             ToScreens(ANS_ERROR, NETERR_CONNECT_FAILED, 0);
         }
+        AccountFailed(row.id, msg.p1, msg.p2, NETERR_CONNECT_FAILED);
         return 0;
     }
     if ((this->*row.builder)(ServerAddress(LINK_ACCOUNT), KJServerLinks::kAccountPort) == 0) {
         PostFailure(row);
+        AccountFailed(row.id, msg.p1, msg.p2, GetNetError());
         return 0;
     }
     if (row.id != PREQ_LOGIN) {
@@ -226,14 +250,27 @@ uint32_t KJCommProtocol::SendAccountRequest(const _zTMSG& msg, const Request& ro
 }
 
 uint32_t KJCommProtocol::SendRequest(const _zTMSG& msg, const Request& row) {
-    if (row.builder == nullptr) {
+    if (row.builder == nullptr && !row.takesMsg) {
         return 1;
     }
-    uint32_t port = row.link == LINK_ACCOUNT ? KJServerLinks::kAccountPort
-                                             : KJServerLinks::kBusinessPort;
-    if ((this->*row.builder)(ServerAddress(row.link), port) == 0) {
+    uint32_t port = KJServerLinks::kBusinessPort;
+    if (row.link == LINK_ACCOUNT) {
+        port = KJServerLinks::kAccountPort;
+    } else if (row.link == LINK_MEDIA) {
+        port = KJServerLinks::kMediaPort;
+    } else if (row.link == LINK_FEED) {
+        port = KJServerLinks::kFeedPort;
+    }
+    uint32_t built = row.takesMsg ? Build(row, msg, ServerAddress(row.link), port)
+                                  : (this->*row.builder)(ServerAddress(row.link), port);
+    if (built == 0) {
         PostFailure(row);
         return 0;
+    }
+    if (row.id == PREQ_GET_MAG_PICS && built == 2) {
+        // Every cover is here already: answered as if the server had.
+        Post(PANS_MAG_PICS, Low8(msg.p1), Low16(msg.p2), PRIO_NORMAL);
+        return 1;
     }
     if (row.waitLink != 0) {
         m_waits.Append(msg, row.waitLink, m_sequence.Current());
@@ -241,8 +278,35 @@ uint32_t KJCommProtocol::SendRequest(const _zTMSG& msg, const Request& row) {
     return 1;
 }
 
+uint32_t KJCommProtocol::Build(const Request& row, const _zTMSG& msg, uint32_t ip, uint32_t port) {
+    switch (row.id) {
+    case PREQ_GET_MAG_LIST:
+        return GetMagInfoList(ip, port, Low8(msg.p1), Low8(msg.p2));
+    case PREQ_GET_MAG_PICS:
+        return GetMagPicsEx(ip, port, Low8(msg.p1), Low16(msg.p2));
+    case PREQ_GET_MAG_CLASS:
+        return GetMagClass(ip, port, Low8(msg.p1));
+    case PREQ_GET_LIST_BY_CLASS:
+        return GetMagListByClass(ip, port, Low16(msg.p1), Low8(msg.p2));
+    case PREQ_GET_XML:
+        return ReqXML(ip, port, reinterpret_cast<const char*>(msg.p1),
+                      static_cast<uint8_t>((msg.p2 >> 16) & 0xFF), Low8(msg.p2));
+    default:
+        return 0;
+    }
+}
+
 uint32_t KJCommProtocol::ServerAddress(uint8_t link) const {
-    return link == LINK_ACCOUNT ? m_links.ConnectionAddress() : m_links.BusinessAddress();
+    switch (link) {
+    case LINK_ACCOUNT:
+        return m_links.ConnectionAddress();
+    case LINK_MEDIA:
+        return m_links.MediaAddress();
+    case LINK_FEED:
+        return m_links.FeedAddress();
+    default:
+        return m_links.BusinessAddress();
+    }
 }
 
 void KJCommProtocol::PostFailure(const Request& row) {
@@ -421,6 +485,10 @@ uint32_t KJCommProtocol::ResendWaitMessage() {
 }
 
 uint32_t KJCommProtocol::IsWaitingForResp() {
+    // A request asked again later keeps the worker turning until it goes out.
+    if (RetryScheduled() || !m_feeds.empty()) {
+        return 1;
+    }
     if (m_loggedIn.load() == 0) {
         return m_loginPending.load();
     }
@@ -439,6 +507,7 @@ void KJCommProtocol::ResendMsg(const KJWaitRecord& lost) {
         if (a.request == lost.id) {
             if (lost.id == PREQ_GET_ALL_USER_ID) {
                 m_loginPending.store(0);
+                AccountFailed(lost.id, lost.p1, lost.p2, GetNetError());
             }
             Post(a.answer, kFailed, a.reason == Reason::Error ? err : 0, PRIO_FIRST);
             return;
@@ -450,6 +519,7 @@ void KJCommProtocol::ResendMsg(const KJWaitRecord& lost) {
     case PREQ_LOGIN:
         // Left pending, the lost login would park every later request for good.
         m_loginPending.store(0);
+        AccountFailed(lost.id, lost.p1, lost.p2, GetNetError());
         Post(lost.id == PREQ_LOGIN ? PANS_LOGIN : PANS_REGISTER, kFailed, err, PRIO_NORMAL);
         return;
     case PREQ_GET_COVER:
@@ -479,31 +549,99 @@ void KJCommProtocol::ResendMsg(const KJWaitRecord& lost) {
         ToScreens(ANS_ERROR, static_cast<uintptr_t>(err), PAYMSG_START);
         Post(PANS_PAYMENT_INFO, kFailed, 0, PRIO_FIRST);
         return;
+    case PREQ_CONTINUE_SESSION:
+        Post(PANS_CONTINUE_SESSION, kFailed, err, PRIO_FIRST);
+        return;
     default:
         return;
     }
 }
 
 void KJCommProtocol::ClearAllWaitMsg() {
-    KJWaitRecord last{};
-    if (m_waits.ClearAll(&last)) {
-        ResendMsg(last);
+    // Every request still waiting ends here with its failure; forgotten, a screen would wait for
+    // it for good.
+    KJWaitRecord r{};
+    while (m_waits.TakeLast(LINK_ACCOUNT, &r) || m_waits.TakeLast(LINK_BUSINESS, &r)) {
+        SetNetError(NETERR_RECV_FAILED);
+        ResendMsg(r);
     }
+    if (m_waits.ClearAll(&r)) {
+        ResendMsg(r);
+    }
+    FailFeeds(NETERR_RECV_FAILED);
 }
 
 void KJCommProtocol::AnalyseWaitTimeOut() {
-    for (const KJWaitRecord& lost : m_waits.TakeTimedOut(KJFile::GetTime())) {
+    uint32_t now = KJFile::GetTime();
+    for (const KJWaitRecord& lost : m_waits.TakeTimedOut(now)) {
+        SetNetError(NETERR_RECV_FAILED);
         ResendMsg(lost);
     }
+    // Feed requests have no wait list: they time out as the business server's do.
+    while (!m_feeds.empty() && now - m_feeds.front().sentMs >= KJWaitLists::kServerWaitFrom * 1000u) {
+        m_feeds.pop_front();
+        SetNetError(NETERR_RECV_FAILED);
+        Post(PANS_XML, kFailed, NETERR_RECV_FAILED, PRIO_FIRST);
+    }
+}
+
+// ---- account retries -------------------------------------------------------------------------
+
+void KJCommProtocol::AccountFailed(uint32_t id, uintptr_t p1, uintptr_t p2, uint32_t err) {
+    if (!IsLoginRequest(id)) {
+        return;
+    }
+    auto it = std::find_if(m_retries.begin(), m_retries.end(),
+                           [id](const Retry& r) { return r.id == id; });
+    if (!NetErrorOnTheWay(err)) {
+        if (it != m_retries.end()) {
+            m_retries.erase(it);
+        }
+        return;
+    }
+    if (it == m_retries.end()) {
+        m_retries.push_back(Retry{id, p1, p2, 0, 0});
+        it = m_retries.end() - 1;
+    }
+    ++it->failures;
+    uint32_t shift = it->failures - 1 < 5 ? it->failures - 1 : 5;
+    uint32_t delay = std::min<uint32_t>(kRetryFirstMs << shift, kRetryMaxMs);
+    it->dueMs = KJFile::GetTime() + delay;
+    if (it->dueMs == 0) {
+        it->dueMs = 1;
+    }
+    printf("KJCommProtocol : 0x%x failed (%u), asked again in %u ms\n", id, err, delay);
+}
+
+void KJCommProtocol::AccountAnswered(uint32_t id) {
+    m_retries.erase(std::remove_if(m_retries.begin(), m_retries.end(),
+                                   [id](const Retry& r) { return r.id == id; }),
+                    m_retries.end());
+}
+
+void KJCommProtocol::PostDueRetries() {
+    uint32_t now = KJFile::GetTime();
+    for (Retry& r : m_retries) {
+        if (r.dueMs != 0 && static_cast<int32_t>(now - r.dueMs) >= 0) {
+            r.dueMs = 0;
+            Post(r.id, r.p1, static_cast<intptr_t>(r.p2), PRIO_NORMAL);
+        }
+    }
+}
+
+bool KJCommProtocol::RetryScheduled() {
+    return std::any_of(m_retries.begin(), m_retries.end(),
+                       [](const Retry& r) { return r.dueMs != 0; });
 }
 
 // ---- receiving -----------------------------------------------------------------------------
 
 uint32_t KJCommProtocol::CheckIfAnyNetworkData() {
+    PostDueRetries();
     ResendWaitMessage();
     uint32_t handled = 0;
     bool done = false;
-    for (uint8_t link : {LINK_ACCOUNT, LINK_BUSINESS, LINK_MEDIA}) {
+    for (uint8_t link : {LINK_ACCOUNT, LINK_BUSINESS, LINK_MEDIA, LINK_FEED}) {
         PollLink(link, &handled, &done);
         if (done) {
             break;
@@ -517,7 +655,9 @@ void KJCommProtocol::PollLink(uint8_t link, uint32_t* handled, bool* done) {
     if (t == nullptr) {
         return;
     }
-    m_waits.SetExchangeTime(link, t->GetLastExchangeTime());
+    if (link != LINK_FEED) {
+        m_waits.SetExchangeTime(link, t->GetLastExchangeTime());
+    }
     if (t->IsAnyDataForRecv() == 0) {
         return;
     }
@@ -531,57 +671,52 @@ void KJCommProtocol::PollLink(uint8_t link, uint32_t* handled, bool* done) {
         SetNetError(before);
     }
     if (got != 0 && length > 0) {
-        *handled = Dispatch(length);
         *done = true;
+        if (link == LINK_FEED) {
+            ReqXMLAck(m_net.data(), length);
+            return;
+        }
+        *handled = Dispatch(link, length);
         return;
     }
     if (got != 0 && t->IsHttp()) {
         // An empty HTTP body is no reply: the request it answers failed.
-        SetNetError(NETERR_BAD_HEADER);
-        LoseLast(link);
+        FailLink(link, NETERR_BAD_HEADER);
         return;
     }
-    if (err == NETERR_RECV_FAILED) {
-        if (link == LINK_MEDIA) {
-            LoseLast(link);
-        } else {
-            RepostLast(link);
-        }
-    } else if (err == NETERR_HTTP_STATUS && t->IsHttp()) {
-        Post(PANS_XML, kFailed, NETERR_HTTP_STATUS, PRIO_FIRST);
+    if (err == NETERR_RECV_FAILED || err == NETERR_BAD_HEADER || err == NETERR_HTTP_STATUS) {
+        // The reply is lost for good (cut, malformed or refused): so is the request.
+        FailLink(link, err);
     }
 }
 
-void KJCommProtocol::RepostLast(uint8_t link) {
-    KJWaitRecord r{};
-    if (m_waits.TakeLast(link, &r)) {
-        Post(r.id, r.p1, static_cast<intptr_t>(r.p2), PRIO_NORMAL);
+void KJCommProtocol::FailLink(uint8_t link, uint32_t err) {
+    SetNetError(err);
+    if (link == LINK_FEED) {
+        FailFeeds(err);
+        return;
     }
-}
-
-void KJCommProtocol::LoseLast(uint8_t link) {
     KJWaitRecord r{};
     if (m_waits.TakeLast(link, &r)) {
         ResendMsg(r);
     }
 }
 
-uint32_t KJCommProtocol::Dispatch(uint32_t length) {
+void KJCommProtocol::FailFeeds(uint32_t err) {
+    while (!m_feeds.empty()) {
+        m_feeds.pop_front();
+        Post(PANS_XML, kFailed, static_cast<intptr_t>(err), PRIO_FIRST);
+    }
+}
+
+uint32_t KJCommProtocol::Dispatch(uint8_t link, uint32_t length) {
     XT_HEAD head{};
     if (length >= XT_HEAD_SIZE) {
         memcpy(&head, m_net.data(), XT_HEAD_SIZE);
     }
-    if (length < XT_HEAD_SIZE || head.start != XT_START_REPLY || head.bodyLength > kNetBufferSize) {
-        for (uint8_t link : {LINK_ACCOUNT, LINK_BUSINESS, LINK_MEDIA}) {
-            KJWaitRecord r{};
-            if (m_waits.TakeLast(link, &r)) {
-                Post(r.id, r.p1, static_cast<intptr_t>(r.p2), PRIO_NORMAL);
-                break;
-            }
-        }
-        return 0;
-    }
-    if (length < head.bodyLength + XT_HEAD_SIZE) {
+    if (length < XT_HEAD_SIZE || head.start != XT_START_REPLY || head.bodyLength > kNetBufferSize ||
+        length < head.bodyLength + XT_HEAD_SIZE) {
+        FailLink(link, NETERR_BAD_HEADER);
         return 0;
     }
     return UnpackData(&head, m_net.data() + XT_HEAD_SIZE) != 0 ? 1 : 0;
@@ -602,6 +737,11 @@ uint32_t KJCommProtocol::UnpackData(const XT_HEAD* head, const uint8_t* body) {
             return 0;
         }
         uint32_t ok = RegisterAck(body, length);
+        if (ok != 0) {
+            AccountAnswered(PREQ_REGISTER);
+        } else {
+            AccountFailed(PREQ_REGISTER, 0, 0, GetNetError());
+        }
         Post(PANS_REGISTER, ok != 0 ? 1 : kFailed, ok != 0 ? 0 : ErrorWord(), PRIO_NORMAL);
         return ok;
     }
@@ -609,11 +749,14 @@ uint32_t KJCommProtocol::UnpackData(const XT_HEAD* head, const uint8_t* body) {
         uint32_t ok = LoginAck(body, length);
         m_loginPending.store(0);
         if (ok != 0) {
+            AccountAnswered(PREQ_LOGIN);
             m_loggedIn.store(1);
+            EmptyBoughtList();
             m_links.DisConnectServ(LINK_ACCOUNT);
             Post(PANS_LOGIN, 1, 0, PRIO_NORMAL);
             return 1;
         }
+        AccountFailed(PREQ_LOGIN, 0, 0, GetNetError());
         if (KJGStatus::GetInst()->GetTulveIni()->netMode == NETMODE_ONLINE) {
             m_loggedIn.store(1);
             KJCriLock lock(m_accountLock);
@@ -629,15 +772,33 @@ uint32_t KJCommProtocol::UnpackData(const XT_HEAD* head, const uint8_t* body) {
         return 1;
     case CMD_GET_ALL_USER_ID_ACK: {
         uint32_t ok = ReqAllUserIDAck(body, length);
+        m_loginPending.store(0);
         if (ok != 0) {
+            AccountAnswered(PREQ_GET_ALL_USER_ID);
             Post(PANS_ALL_USER_ID, 1, 0, PRIO_NORMAL);
         } else {
+            AccountFailed(PREQ_GET_ALL_USER_ID, 0, 0, GetNetError());
             Post(PANS_ALL_USER_ID, kFailed, ErrorWord(), PRIO_FIRST);
         }
         return ok;
     }
     case CMD_HEARTBEAT_ACK:
         return HeartbeatAck(body, length);
+    case CMD_GET_MAG_LIST_ACK:
+        return ReqMagListAck(body, length);
+    case CMD_GET_MAG_CLASS_ACK:
+        return ReqMagClassAck(body, length);
+    case CMD_GET_LIST_BY_CLASS_ACK:
+        return ReqMagInfoByNameAck(body, length);
+    case CMD_GET_MAG_PICS_ACK: {
+        uint32_t ok = ReqMagPicsAck(body, length);
+        if (ok != 0) {
+            Post(PANS_MAG_PICS, Low8(matched.p1), Low16(matched.p2), PRIO_NORMAL);
+        } else {
+            Post(PANS_MAG_PICS, kFailed, ErrorWord(), PRIO_NORMAL);
+        }
+        return ok;
+    }
     default:
         return 0;
     }
@@ -726,6 +887,10 @@ uint32_t KJCommProtocol::RegisterAck(const uint8_t* body, uint32_t length) {
     if (Passed(in, body, length) == 0) {
         return 0;
     }
+    if (in.Left() < 4 + kKeyBytes) {
+        SetNetError(NETERR_BAD_HEADER);
+        return 0;
+    }
     KJRegisterAnswer answer{};
     KJAccountPackets::ReadRegister(in, &answer);
     {
@@ -740,6 +905,11 @@ uint32_t KJCommProtocol::RegisterAck(const uint8_t* body, uint32_t length) {
 uint32_t KJCommProtocol::LoginAck(const uint8_t* body, uint32_t length) {
     CRecvPacket in(body, length);
     if (Passed(in, body, length) == 0) {
+        return 0;
+    }
+    // Without its session key and business server the answer is no login.
+    if (in.Left() < kKeyBytes + 8 + 2 + 1) {
+        SetNetError(NETERR_BAD_HEADER);
         return 0;
     }
     KJLoginAnswer answer{};
@@ -775,8 +945,15 @@ uint32_t KJCommProtocol::ReqAllUserIDAck(const uint8_t* body, uint32_t length) {
         return 0;
     }
     uint32_t ids[KJAccountPackets::kMaxUserIds] = {};
+    uint8_t stated = in.Left() > 0 ? *(body + length - in.Left()) : 0;
+    if (in.Left() < 1 + 4u * std::min<uint32_t>(stated, KJAccountPackets::kMaxUserIds)) {
+        SetNetError(NETERR_BAD_HEADER);
+        return 0;
+    }
     uint8_t n = KJAccountPackets::ReadUserIds(in, ids);
     if (n == 0) {
+        // The service knows no account of this device: an answer, not a failure on the way.
+        SetNetError(NETERR_NONE);
         return 0;
     }
     if (m_users != nullptr) {
@@ -794,4 +971,225 @@ uint32_t KJCommProtocol::ReqAllUserIDAck(const uint8_t* body, uint32_t length) {
 
 uint32_t KJCommProtocol::HeartbeatAck(const uint8_t* body, uint32_t length) {
     return KJAccountPackets::HeartbeatEchoed(body, length) ? 1 : 0;
+}
+
+// ---- catalogue requests --------------------------------------------------------------------
+
+uint32_t KJCommProtocol::GetMagInfoList(uint32_t ip, uint32_t port, uint8_t type, uint8_t sub) {
+    return SendSession(ip, port, CMD_GET_MAG_LIST,
+                       KJCatalogPackets::MagList(m_plain, kPlainSize, GetUserID(), type, sub));
+}
+
+uint32_t KJCommProtocol::GetMagPicsEx(uint32_t ip, uint32_t port, uint8_t kind, uint16_t id) {
+    if (GetMagIssueIDFromFile(kind, id) == 0) {
+        return 2;
+    }
+    uint32_t missing[KJCatalogPackets::kMaxPictureIds];
+    uint8_t n = 0;
+    for (uint32_t magId : m_collected) {
+        if (!KJListCache::HasCover(magId) && n < KJCatalogPackets::kMaxPictureIds) {
+            missing[n++] = magId;
+        }
+    }
+    if (n == 0) {
+        return 2;
+    }
+    return GetMagPics(ip, port, missing, n);
+}
+
+uint32_t KJCommProtocol::GetMagPics(uint32_t ip, uint32_t port, const uint32_t* ids, uint8_t n) {
+    return SendSession(ip, port, CMD_GET_MAG_PICS,
+                       KJCatalogPackets::MagPics(m_plain, kPlainSize, GetUserID(), ids, n));
+}
+
+uint32_t KJCommProtocol::GetMagClass(uint32_t ip, uint32_t port, uint8_t type) {
+    return SendSession(ip, port, CMD_GET_MAG_CLASS,
+                       KJCatalogPackets::MagClass(m_plain, kPlainSize, GetUserID(), type));
+}
+
+uint32_t KJCommProtocol::GetMagListByClass(uint32_t ip, uint32_t port, uint16_t classId,
+                                           uint8_t kind) {
+    return SendSession(
+        ip, port, CMD_GET_LIST_BY_CLASS,
+        KJCatalogPackets::ListByClass(m_plain, kPlainSize, GetUserID(), kind, classId));
+}
+
+uint32_t KJCommProtocol::GetMagIssueIDFromFile(uint8_t kind, uint16_t id) {
+    m_collected.clear();
+    kjchar path[KJPath::kFullUnits];
+    KJListForm form = KJListForm::ByType;
+    if (kind == 7) {
+        KJListCache::ClassPath(id, path, 0);
+        form = KJListForm::ByClass;
+    } else if (id == 0) {
+        KJListCache::ListPath(0, 5, path, 0);
+    } else if (id <= 3) {
+        KJListCache::ListPath(static_cast<uint8_t>(id), LISTSUB_HOT, path, 0);
+    } else {
+        return 0;
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<_MAG_CATALOG_ITEM> items;
+    KJListHead head{};
+    if (!KJListCache::ReadFile(path, &bytes) ||
+        !KJCatalogPackets::ReadList(bytes.data(), static_cast<uint32_t>(bytes.size()), form, &head,
+                                    &items, nullptr) ||
+        head.result != 0 || head.count > KJCatalogPackets::kMaxClassRecords) {
+        return 0;
+    }
+    for (const _MAG_CATALOG_ITEM& item : items) {
+        m_collected.push_back(item.magId);
+        if (item.bought == 1) {
+            SetBuyState(item.magId);
+        }
+    }
+    return m_collected.empty() ? 0 : 1;
+}
+
+uint32_t KJCommProtocol::ListAnswer(const uint8_t* body, uint32_t length, uint8_t form,
+                                    uint32_t failId) {
+    KJListHead head{};
+    KJListForm f = static_cast<KJListForm>(form);
+    if (length == 0 || CheckRet(body[0], body, length) == 0) {
+        Post(failId, kFailed, ErrorWord(), PRIO_NORMAL);
+        return 0;
+    }
+    if (!KJCatalogPackets::ReadList(body, length, f, &head, nullptr, nullptr)) {
+        // Over its caps or cut short: nothing of it is kept.
+        SetNetError(NETERR_BAD_HEADER);
+        Post(failId, kFailed, ErrorWord(), PRIO_NORMAL);
+        return 0;
+    }
+    switch (f) {
+    case KJListForm::ByType:
+        KJListCache::CreateMagListCache(head.kind, head.sub, body, length);
+        Post(PANS_MAG_LIST, head.kind, head.sub, PRIO_NORMAL);
+        break;
+    case KJListForm::Categories:
+        KJListCache::CreateMagListCache(head.kind, LISTSUB_CLASS, body, length);
+        Post(PANS_MAG_CLASS, head.kind, 0, PRIO_NORMAL);
+        break;
+    case KJListForm::ByClass:
+        KJListCache::CreateMagListCache(head.classId, body, length);
+        Post(PANS_LIST_BY_CLASS, head.classId, head.kind, PRIO_NORMAL);
+        break;
+    }
+    return 1;
+}
+
+uint32_t KJCommProtocol::ReqMagListAck(const uint8_t* body, uint32_t length) {
+    return ListAnswer(body, length, static_cast<uint8_t>(KJListForm::ByType), PANS_MAG_LIST);
+}
+
+uint32_t KJCommProtocol::ReqMagClassAck(const uint8_t* body, uint32_t length) {
+    return ListAnswer(body, length, static_cast<uint8_t>(KJListForm::Categories), PANS_MAG_CLASS);
+}
+
+uint32_t KJCommProtocol::ReqMagInfoByNameAck(const uint8_t* body, uint32_t length) {
+    return ListAnswer(body, length, static_cast<uint8_t>(KJListForm::ByClass), PANS_LIST_BY_CLASS);
+}
+
+uint32_t KJCommProtocol::ReqMagPicsAck(const uint8_t* body, uint32_t length) {
+    std::vector<KJCoverPicture> pictures;
+    if (length == 0 || CheckRet(body[0], body, length) == 0) {
+        return 0;
+    }
+    if (!KJCatalogPackets::ReadPictures(body, length, &pictures)) {
+        SetNetError(NETERR_BAD_HEADER);
+        return 0;
+    }
+    for (const KJCoverPicture& p : pictures) {
+        if (KJListCache::CreateCoverCache(p.magId, p.data, p.length) == 0 && p.length > 0) {
+            SetNetError(NETERR_STORE_WRITE);
+            KJGStatus::GetInst()->GetTulveIni()->netMode = NETMODE_OFFLINE;
+            ToScreens(MSG_STORE_WRITE_FAILED, 0, 0);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// ---- feeds ----------------------------------------------------------------------------------
+
+void KJCommProtocol::SetUrlClassID(const char* classId) {
+    KJCriLock lock(m_accountLock);
+    memset(m_classId, 0, sizeof m_classId);
+    if (classId != nullptr && strnlen(classId, sizeof m_classId) < sizeof m_classId) {
+        strcpy(m_classId, classId);
+    }
+}
+
+std::string KJCommProtocol::FeedRequestText(const char* name, uint8_t kind) {
+    if (name == nullptr) {
+        return {};
+    }
+    std::string n(name, strnlen(name, kFeedUrlBytes - 1));
+    if (n.empty()) {
+        return {};
+    }
+    switch (kind) {
+    case XMLREQ_CHANNEL:
+        return "channelList?ClassID=" + n;
+    case XMLREQ_SYSMSG:
+        return "MSGCONTENT?ID=" + n;
+    case XMLREQ_DIRECTORY:
+        return n + "?type=main";
+    case XMLREQ_NEWS_LIST: {
+        KJCriLock lock(m_accountLock);
+        return n + "?reqRSS=" + m_classId;
+    }
+    case XMLREQ_MSGLIST:
+        return n + "?USRID=" + std::to_string(GetUserID());
+    default:
+        return n;
+    }
+}
+
+uint32_t KJCommProtocol::ReqXML(uint32_t ip, uint32_t port, const char* name, uint8_t kind,
+                                uint8_t index) {
+    std::string text = FeedRequestText(name, kind);
+    if (text.empty()) {
+        return 0;
+    }
+    if (Pack(ip, port, reinterpret_cast<const uint8_t*>(text.data()),
+             static_cast<int32_t>(text.size())) == 0) {
+        return 0;
+    }
+    m_feeds.push_back(FeedWait{std::string(name, strnlen(name, kFeedUrlBytes - 1)), kind, index,
+                               KJFile::GetTime()});
+    return 1;
+}
+
+void KJCommProtocol::ReqXMLAck(const uint8_t* body, uint32_t length) {
+    if (m_feeds.empty()) {
+        return;
+    }
+    FeedWait w = m_feeds.front();
+    m_feeds.pop_front();
+    if (length < KJListCache::kMinFeedBytes) {
+        Post(PANS_XML, kFailed, NETERR_BAD_HEADER, PRIO_FIRST);
+        return;
+    }
+    KJListCache::CreateXMLFile(w.url.c_str(), body, length, w.kind);
+    Post(PANS_XML, w.kind, w.index, PRIO_NORMAL);
+}
+
+// ---- bought list ----------------------------------------------------------------------------
+
+void KJCommProtocol::SetBuyState(uint32_t issueId) {
+    KJCriLock lock(m_boughtLock);
+    if (std::find(m_bought.begin(), m_bought.end(), issueId) == m_bought.end() &&
+        m_bought.size() < kMaxBought) {
+        m_bought.push_back(issueId);
+    }
+}
+
+uint32_t KJCommProtocol::GetBuyState(uint32_t issueId) {
+    KJCriLock lock(m_boughtLock);
+    return std::find(m_bought.begin(), m_bought.end(), issueId) != m_bought.end() ? 1 : 0;
+}
+
+void KJCommProtocol::EmptyBoughtList() {
+    KJCriLock lock(m_boughtLock);
+    m_bought.clear();
 }

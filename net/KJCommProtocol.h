@@ -1,10 +1,11 @@
 // The service protocol: turns the worker's protocol requests into packets on the right server
 // link, matches each reply to the request it answers, turns replies into protocol answers for the
 // logic handlers and keeps what is still unanswered (wait lists, resend record, the requests
-// parked until a login). The reader's instance is a process-long singleton (GetInst) until the
-// process reset; tests make their own with scripted transports. Requests, replies and links run
-// on the network worker; SetUserData on the dispatcher; the account data and the wait lists are
-// locked.
+// parked until a login, the feed requests in flight, the account requests to ask again). The
+// reader's instance is a process-long singleton (GetInst) until the process reset; tests make
+// their own with scripted transports. Requests, replies and links run on the network worker;
+// SetUserData and SetUrlClassID on the dispatcher; the account data, the wait lists and the
+// bought list are locked.
 #pragma once
 
 #include "core/KJCriSection.h"
@@ -19,7 +20,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CRecvPacket;
@@ -34,6 +37,13 @@ public:
     static constexpr uint32_t kKeyBytes = 16;
     static constexpr uint32_t kPasswordBytes = 32;
     static constexpr uint32_t kMobileBytes = 16;
+    static constexpr uint32_t kMaxBought = 100;
+    static constexpr uint32_t kClassIdBytes = 20;
+    static constexpr uint32_t kFeedUrlBytes = 256;
+    // An account request that failed on the way is asked again after this long, doubled at each
+    // further failure up to the cap.
+    static constexpr uint32_t kRetryFirstMs = 2000;
+    static constexpr uint32_t kRetryMaxMs = 30000;
 
     // Made at the first call with the reader's transports.
     static KJCommProtocol* GetInst();
@@ -83,6 +93,16 @@ public:
     uint32_t GetAllUserID(uint32_t ip, uint32_t port);
     uint32_t Heartbeat(uint32_t ip, uint32_t port);
     uint32_t GetBalanceInfo(uint32_t ip, uint32_t port);
+    uint32_t GetMagInfoList(uint32_t ip, uint32_t port, uint8_t type, uint8_t sub);
+    // 1 sent, 2 every cover of the list is here already, 0 failure.
+    uint32_t GetMagPicsEx(uint32_t ip, uint32_t port, uint8_t kind, uint16_t id);
+    uint32_t GetMagPics(uint32_t ip, uint32_t port, const uint32_t* ids, uint8_t n);
+    uint32_t GetMagClass(uint32_t ip, uint32_t port, uint8_t type);
+    uint32_t GetMagListByClass(uint32_t ip, uint32_t port, uint16_t classId, uint8_t kind);
+    // The feed request text of a name (or URL) for a kind (XMLREQ_); 1 handed on.
+    uint32_t ReqXML(uint32_t ip, uint32_t port, const char* name, uint8_t kind, uint8_t index);
+    // The text ReqXML sends for a name and kind; empty when nothing is to be sent.
+    std::string FeedRequestText(const char* name, uint8_t kind);
 
     // Parsers of the reply bodies (result byte first, except the heartbeat's); 1 success.
     uint32_t RegisterAck(const uint8_t* body, uint32_t length);
@@ -90,6 +110,25 @@ public:
     uint32_t ReqContinueSessionKeyAck(const uint8_t* body, uint32_t length);
     uint32_t ReqAllUserIDAck(const uint8_t* body, uint32_t length);
     uint32_t HeartbeatAck(const uint8_t* body, uint32_t length);
+    // The list answers store the whole body as their cache and post their own answer.
+    uint32_t ReqMagListAck(const uint8_t* body, uint32_t length);
+    uint32_t ReqMagClassAck(const uint8_t* body, uint32_t length);
+    uint32_t ReqMagInfoByNameAck(const uint8_t* body, uint32_t length);
+    uint32_t ReqMagPicsAck(const uint8_t* body, uint32_t length);
+    // A feed answer of the oldest feed request still outstanding.
+    void ReqXMLAck(const uint8_t* body, uint32_t length);
+
+    // The class-id text of news-list requests; one of kClassIdBytes or more leaves it empty.
+    // Dispatcher thread.
+    void SetUrlClassID(const char* classId);
+    // Collects the magazine ids of a cached list (kind 7: the class list of id, else the hot list
+    // of type id, 0 the cooperation list); titles marked bought join the bought list. 1 when any.
+    uint32_t GetMagIssueIDFromFile(uint8_t kind, uint16_t id);
+    const std::vector<uint32_t>& CollectedIds() const { return m_collected; }
+
+    // The issues the user owns, as the purchases and the lists told; any thread.
+    void SetBuyState(uint32_t issueId);
+    uint32_t GetBuyState(uint32_t issueId);
 
     // The device's user list that the user-id answer fills (heap u32 values); not owned.
     void SetUserList(KJCommList* users) { m_users = users; }
@@ -116,14 +155,27 @@ private:
     uint32_t SendPreLogin(uint32_t ip, uint32_t port, uint16_t command, uint32_t headUser,
                           uint32_t plainLength);
     uint32_t SendSession(uint32_t ip, uint32_t port, uint16_t command, uint32_t plainLength);
+    uint32_t Build(const Request& row, const _zTMSG& msg, uint32_t ip, uint32_t port);
+    // A list answer: stored whole and answered, or refused whole.
+    uint32_t ListAnswer(const uint8_t* body, uint32_t length, uint8_t form, uint32_t failId);
+    // The request a link was waiting for failed on the way (err): its failure answer, and for an
+    // account request a later retry.
+    void FailLink(uint8_t link, uint32_t err);
+    // Every feed request still outstanding fails with err.
+    void FailFeeds(uint32_t err);
+    // What a failed account request does besides its answer: asked again later when it failed
+    // on the way, forgotten when the server refused it.
+    void AccountFailed(uint32_t id, uintptr_t p1, uintptr_t p2, uint32_t err);
+    void AccountAnswered(uint32_t id);
+    void PostDueRetries();
+    bool RetryScheduled();
+    void EmptyBoughtList();
     // Reads the result byte; 1 when CheckRet passes it.
     uint32_t Passed(CRecvPacket& in, const uint8_t* body, uint32_t length);
     // The user record gets the account's password, the id and the nickname, and is written.
     void StoreUser(uint32_t userId, const kjchar* nick);
     void PollLink(uint8_t link, uint32_t* handled, bool* done);
-    uint32_t Dispatch(uint32_t length);
-    void RepostLast(uint8_t link);
-    void LoseLast(uint8_t link);
+    uint32_t Dispatch(uint8_t link, uint32_t length);
     void Post(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority);
     void ToScreens(uint32_t id, uintptr_t p1, intptr_t p2);
 
@@ -151,4 +203,28 @@ private:
     uint8_t m_body[kBodySize] = {};
     KJXtSequence m_sequence;
     XT_HEAD m_head{};
+
+    // Feed requests sent and not yet answered, oldest first; worker only.
+    struct FeedWait {
+        std::string url;
+        uint8_t kind;
+        uint8_t index;
+        uint32_t sentMs;
+    };
+    std::deque<FeedWait> m_feeds;
+    char m_classId[kClassIdBytes] = {};
+
+    // Account requests that failed on the way and are asked again later; worker only.
+    struct Retry {
+        uint32_t id;
+        uintptr_t p1;
+        uintptr_t p2;
+        uint32_t failures;
+        uint32_t dueMs; // 0 once posted again
+    };
+    std::vector<Retry> m_retries;
+
+    std::vector<uint32_t> m_collected;
+    KJCriSection m_boughtLock;
+    std::vector<uint32_t> m_bought;
 };

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -131,7 +132,19 @@ KJCommTransaction::~KJCommTransaction() {
     m_stopCond.wait(lock, [this] { return m_stopped; });
 }
 
+uintptr_t KJCommTransaction::KeepText(uintptr_t text) {
+    if (text == 0) {
+        return 0;
+    }
+    const char* s = reinterpret_cast<const char*>(text);
+    std::lock_guard<std::mutex> lock(m_textsMutex);
+    return reinterpret_cast<uintptr_t>(m_texts.emplace(s, strnlen(s, 255)).first->c_str());
+}
+
 uint32_t KJCommTransaction::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
+    if (id == REQ_XML_FILE || id == REQ_FEED_FILE) {
+        p1 = KeepText(p1);
+    }
     const _zTMSG msg{id, p1, static_cast<uintptr_t>(p2), priority};
     if (id == REQ_ACCOUNT && KJWord32(p1) == LOGINKIND_AUTO) {
         m_autoRegPending.store(1);
@@ -208,6 +221,19 @@ void KJCommTransaction::ActiveSessionKey() {
     if (m_handlers.common) {
         m_handlers.common->ActiveSessionKey();
     }
+}
+
+uint32_t KJCommTransaction::UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) {
+    return m_handlers.common ? m_handlers.common->UpdateMagList(answerId, p1, p2) : 0;
+}
+
+uint32_t KJCommTransaction::Url2Path(const char* url, kjchar* path, uint8_t create) {
+    return m_handlers.common ? m_handlers.common->Url2Path(url, path, create) : 0;
+}
+
+uint32_t KJCommTransaction::CreateXMLFile(const char* name, const uint8_t* data, uint32_t length,
+                                          uint8_t kind) {
+    return m_handlers.common ? m_handlers.common->CreateXMLFile(name, data, length, kind) : 0;
 }
 
 void KJCommTransaction::GetLoadMission() {

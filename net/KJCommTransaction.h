@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 constexpr uint32_t LINKSTATE_DOWN = 0;
 constexpr uint32_t LINKSTATE_UP = 2;
@@ -54,6 +56,10 @@ public:
     // The clock's session keep-alive, handed to the common handler (GUI thread).
     void ActiveSessionKey();
     void GetLoadMission();
+    // Forwarded to the common handler on the caller's thread; 0 without one.
+    uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2);
+    uint32_t Url2Path(const char* url, kjchar* path, uint8_t create);
+    uint32_t CreateXMLFile(const char* name, const uint8_t* data, uint32_t length, uint8_t kind);
     // Foreground requests pause the background download.
     void PauseLoadMission(const _zTMSG& msg);
 
@@ -70,7 +76,13 @@ private:
     void TakeRequest();
     void RunLoadMission();
 
+    // A feed request's text, kept for the life of the process: the poster's buffer may die
+    // before the request is sent, and equal texts stay one request in the queue.
+    uintptr_t KeepText(uintptr_t text);
+
     KJNetHandlers m_handlers;
+    std::mutex m_textsMutex;
+    std::set<std::string> m_texts;
     std::unique_ptr<KJCommMsgQueue> m_queue;
     std::atomic<uint8_t> m_autoRegPending{0};
     // Worker thread only from here on.

@@ -321,6 +321,10 @@ constexpr uint32_t NETERR_HTTP_STATUS = 250;    // HTTP status other than 200
 constexpr uint32_t NETERR_BAD_HEADER = 251;     // the reply is no packet
 constexpr uint32_t NETERR_STORE_WRITE = 254;    // writing downloaded data failed
 
+// Whether an error is a failure of the exchange itself (connection, transfer, form of the reply)
+// rather than a refusal by the server.
+constexpr bool NetErrorOnTheWay(uint32_t err) { return err >= NETERR_CONNECTING; }
+
 // Payment error codes: p1 of ANS_ERROR with p2 PAYMSG_START.
 constexpr uint32_t PAYERR_TIMEOUT = 144;
 constexpr uint32_t PAYERR_SMS_FAILED = 145;

@@ -1,16 +1,18 @@
 #include "net/KJNetEntry.h"
 
 #include "core/KJTulVe.h"
+#include "net/CCommonLogicHandler.h"
 #include "net/KJCommProtocol.h"
 #include "net/KJCommTransaction.h"
 
 namespace {
-// The handlers this build has: the protocol. Requests of the logic handlers still to come are
-// dropped by the transaction object.
-KJNetHandlers ReaderHandlers(IThreadTranslate* /*translate*/) {
+// The handlers this build has: the common handler and the protocol. Requests of the logic
+// handlers still to come are dropped by the transaction object.
+KJNetHandlers ReaderHandlers(IThreadTranslate* translate) {
     KJCommProtocol* protocol = KJCommProtocol::GetInst();
     protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
     KJNetHandlers handlers;
+    handlers.common = std::make_unique<CCommonLogicHandler>(translate);
     handlers.protocol = protocol;
     return handlers;
 }

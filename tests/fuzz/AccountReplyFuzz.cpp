@@ -2,28 +2,10 @@
 // body behind the result byte. Every text read must stay terminated inside its field.
 #include "core/CRecvPacket.h"
 #include "net/KJAccountPackets.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
-
-template <size_t N> bool Terminated(const kjchar (&text)[N]) {
-    for (kjchar c : text) {
-        if (c == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
@@ -36,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: {
         KJRegisterAnswer answer{};
         KJAccountPackets::ReadRegister(in, &answer);
-        Check(Terminated(answer.nick));
+        FuzzCheck(FuzzTerminated(answer.nick));
         break;
     }
     case 1: {
         KJLoginAnswer answer{};
         KJAccountPackets::ReadLogin(in, &answer);
-        Check(Terminated(answer.nick));
+        FuzzCheck(FuzzTerminated(answer.nick));
         break;
     }
     case 2: {
@@ -54,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KJAccountPackets::HeartbeatEchoed(body, length);
         break;
     }
-    Check(in.Left() <= length);
+    FuzzCheck(in.Left() <= length);
     return 0;
 }

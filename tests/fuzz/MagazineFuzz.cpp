@@ -1,8 +1,8 @@
 // A whole magazine file of any bytes: the document opens it or fails cleanly, and every page of
 // what opens loads forward and backward and draws, also after the header and index re-reads.
-#include "core/KJScreenImage.h"
 #include "magazine/KJMag.h"
 #include "tests/fuzz/FuzzDevice.h"
+#include "tests/fuzz/FuzzSurface.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,21 +12,6 @@
 namespace {
 // Damaged page counts reach 65535; a walk over the first pages covers every path.
 constexpr uint16_t kWalk = 24;
-
-// Fixed text metrics, so that no font is needed; pictures draw into the surface's own picture.
-class FuzzSurface : public KJScreenImage {
-public:
-    using KJScreenImage::GetTextSize;
-    using KJScreenImage::TextOut;
-
-    FuzzSurface() : KJScreenImage(240, 320) {}
-    int TextOut(int32_t, int32_t, const kjchar*, const _zTFONT*) override { return 1; }
-    int GetTextSize(const kjchar*, int32_t, int32_t n, const _zTFONT* font,
-                    _zTPOINT& size) override {
-        size = {6 * n, font == nullptr ? 12 : font->size};
-        return 1;
-    }
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

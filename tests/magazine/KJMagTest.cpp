@@ -139,7 +139,7 @@ TEST_P(KJMagNavigationTest, LoadsTheRightPageAndRaisesItsPriority) {
         break;
     }
     EXPECT_EQ(mag->GetwCurrPageIndex(), c.expected);
-    EXPECT_EQ(net->hotPages, c.priorities);
+    EXPECT_EQ(net.hotPages, c.priorities);
     EXPECT_EQ(mag->NextPageState(), c.nextState);
     EXPECT_EQ(mag->LoadPage(static_cast<uint16_t>(c.expected), 0)->GetPageId(),
               101u + static_cast<uint32_t>(c.expected));
@@ -184,7 +184,7 @@ TEST_F(KJMagOpenTest, KeyLeftOntoAnUnreadablePageKeepsThePageShown) {
     EXPECT_EQ(mag->GetwCurrPageIndex(), 0);
     KJScreenImage surface(240, 320);
     EXPECT_EQ(mag->Show(&surface, {0, 0}), 1);
-    EXPECT_EQ(net->hotPages, std::vector<uint16_t>{0});
+    EXPECT_EQ(net.hotPages, std::vector<uint16_t>{0});
 }
 
 TEST_F(KJMagOpenTest, NoPageCurrentOrNoPagesMeansNoKeyLeft) {
@@ -262,7 +262,7 @@ TEST_F(KJMagOpenTest, AFileGrownByTheAppenderIsFollowed) {
             EXPECT_EQ(mag->NextPageState(), 1);
             EXPECT_EQ(mag->KeyRIGHT(), 1);
             EXPECT_EQ(mag->GetwCurrPageIndex(), 3);
-            EXPECT_EQ(net->hotPages, std::vector<uint16_t>{1});
+            EXPECT_EQ(net.hotPages, std::vector<uint16_t>{1});
         }
     }
     ASSERT_NE(mag->LoadPage(4, 0), nullptr);

@@ -1,25 +1,22 @@
-// A device root with a recording network side and helpers that put a built magazine file into
-// the root and open it as a document.
+// A device root with a recording network side, the process's Qt application for text, and
+// helpers that put a built magazine file into the root and open it as a document.
 #pragma once
 
 #include "magazine/KJMag.h"
 #include "tests/magazine/KJMagFiles.h"
 #include "tests/support/KJFakeMagNet.h"
-#include "tests/support/KJQtAppFixture.h"
+#include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJGuiApp.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-class KJMagTestBase : public KJQtAppFixture {
+class KJMagTestBase : public KJDeviceRootFixture {
 protected:
     void SetUp() override {
-        KJQtAppFixture::SetUp();
-        net = std::make_unique<KJFakeMagNet>();
-    }
-    void TearDown() override {
-        net.reset();
-        KJQtAppFixture::TearDown();
+        KJDeviceRootFixture::SetUp();
+        KJGuiApp::Ensure();
     }
     std::string Place(const std::string& bytes, const std::string& name = "issue.tpub") {
         std::string path = Root() + "/" + name;
@@ -41,5 +38,6 @@ protected:
     }
     static void Put32(std::string& bytes, size_t at, uint32_t v) { memcpy(&bytes[at], &v, 4); }
 
-    std::unique_ptr<KJFakeMagNet> net;
+    // Installed for the test object's life.
+    KJFakeMagNet net;
 };

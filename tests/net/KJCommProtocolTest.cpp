@@ -203,8 +203,12 @@ TEST_F(Protocol, AccountLinkTimesOutAfterThirtyOneSeconds) {
     EXPECT_EQ(translate.Take(),
               (std::vector<KJPost>{{PANS_LOGIN, kFail, NETERR_RECV_FAILED, PRIO_NORMAL}}));
     EXPECT_FALSE(protocol->IsLoginPending());
-    EXPECT_EQ(protocol->IsWaitingForResp(), 0u);
+    // It is asked again later, not at once: a parked request does not hurry it.
+    EXPECT_EQ(protocol->IsWaitingForResp(), 1u);
     Send(PREQ_GET_BALANCE);
+    EXPECT_TRUE(translate.Take().empty());
+    clock.Advance(KJCommProtocol::kRetryFirstMs);
+    protocol->CheckIfAnyNetworkData();
     EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PREQ_LOGIN, 0, 0, PRIO_NORMAL}}));
 }
 
@@ -299,31 +303,34 @@ TEST_F(WapProtocol, EmptyReplyBodyFailsTheRequestOfThatLink) {
     EXPECT_FALSE(protocol->Waits().IsWaiting({PREQ_GET_BALANCE, 0, 0, 0}));
 }
 
-TEST_F(Protocol, ClosedConnectionSendsTheLastBusinessRequestAgain) {
-    Make();
-    LogIn();
-    Send(PREQ_GET_BALANCE);
-    LinkOf(LINK_BUSINESS)->replies.push_back({"", NETERR_RECV_FAILED});
-    protocol->CheckIfAnyNetworkData();
-    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PREQ_GET_BALANCE, 0, 0, PRIO_NORMAL}}));
+TEST_F(Protocol, ClosedConnectionOrAReplyThatIsNoPacketFailsTheWaitingRequest) {
+    struct Case {
+        KJScriptedLink::Reply reply;
+        uint32_t err;
+    };
+    for (const Case& c : {Case{{"", NETERR_RECV_FAILED}, NETERR_RECV_FAILED},
+                          Case{{std::string(20, 'x')}, NETERR_BAD_HEADER}}) {
+        Make();
+        LogIn();
+        Send(PREQ_GET_BALANCE);
+        LinkOf(LINK_BUSINESS)->replies.push_back(c.reply);
+        EXPECT_EQ(protocol->CheckIfAnyNetworkData(), 0u);
+        // Sent again at once, it would meet the same fault again and again.
+        EXPECT_EQ(translate.Take(),
+                  (std::vector<KJPost>{{PANS_BALANCE, kFail, c.err, PRIO_FIRST}}));
+        EXPECT_FALSE(protocol->Waits().IsWaiting({PREQ_GET_BALANCE, 0, 0, 0}));
+    }
 }
 
-TEST_F(Protocol, ReplyThatIsNoPacketSendsTheLastWaitingRequestAgain) {
-    Make();
-    LogIn();
-    Send(PREQ_GET_BALANCE);
-    LinkOf(LINK_BUSINESS)->replies.push_back({std::string(20, 'x')});
-    EXPECT_EQ(protocol->CheckIfAnyNetworkData(), 0u);
-    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PREQ_GET_BALANCE, 0, 0, PRIO_NORMAL}}));
-}
-
-TEST_F(Protocol, IdleClearingLosesTheLastMediaRequest) {
+TEST_F(Protocol, IdleClearingFailsWhatStillWaitsAndLosesTheLastMediaRequest) {
     Make();
     protocol->Waits().Append({PREQ_GET_MAG_INFO, 9, 0, 0}, LINK_MEDIA, 1);
     protocol->Waits().Append({PREQ_GET_MAGAZINE, 9, 2, 0}, LINK_MEDIA, 2);
     protocol->Waits().Append({PREQ_GET_BALANCE, 0, 0, 0}, LINK_BUSINESS, 3);
     protocol->ClearAllWaitMsg();
-    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PREQ_GET_MAGAZINE, 9, 2, PRIO_NORMAL}}));
+    EXPECT_EQ(translate.Take(),
+              (std::vector<KJPost>{{PANS_BALANCE, kFail, NETERR_RECV_FAILED, PRIO_FIRST},
+                                   {PREQ_GET_MAGAZINE, 9, 2, PRIO_NORMAL}}));
     EXPECT_TRUE(protocol->Waits().Empty());
 }
 
@@ -457,7 +464,8 @@ TEST_F(Protocol, UserIdAnswerFillsTheUserListWithAtMostEight) {
     SetNetError(77);
     Answer(LINK_ACCOUNT, CMD_GET_ALL_USER_ID_ACK, Hex("00 00"));
     EXPECT_EQ(protocol->CheckIfAnyNetworkData(), 0u);
-    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PANS_ALL_USER_ID, kFail, 77, PRIO_FIRST}}));
+    // No account on this device is an answer (error 0), not a failure on the way.
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PANS_ALL_USER_ID, kFail, 0, PRIO_FIRST}}));
     EXPECT_EQ(users.Length(), 8u);
 }
 

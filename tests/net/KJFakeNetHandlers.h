@@ -54,6 +54,9 @@ public:
     void LoopActRec() override { m_log.Add("LoopActRec"); }
     void ActiveSessionKey() override { m_log.Add("ActiveSessionKey"); }
     uint32_t DeleteMag(uint32_t issueId, const kjchar* name) override;
+    uint32_t UpdateMagList(uint32_t, uint32_t, uint32_t) override { return 0; }
+    uint32_t Url2Path(const char*, kjchar*, uint8_t) override { return 0; }
+    uint32_t CreateXMLFile(const char*, const uint8_t*, uint32_t, uint8_t) override { return 0; }
 
     // What the local check answers.
     std::atomic<uint32_t> avail{1};

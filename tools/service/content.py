@@ -4,6 +4,7 @@ Layout of a content folder (every file optional):
   accounts.json   {"next_user_id": N, "accounts": [{"user_id", "password", "nickname",
                    "mobile", "client_id", "mode"}]}
   service.json    answers of the connection server (see SETTINGS)
+  catalogue.json  the business server's lists, categories and covers (see catalogue.py)
   feeds/          feed documents, routed by feeds/routes.json {"request text": "file"}
 Further folders (lists, covers, magazine files) are read through path() by the roles
 that serve them. Registered accounts live in memory only: a run never changes the folder.

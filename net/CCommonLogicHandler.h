@@ -1,0 +1,96 @@
+// The logic handler of everything but the magazine stream: the account (registration, login,
+// keep-alive, the device's user list), the catalogue lists and their covers, and the feed files.
+// It turns the screens' requests into protocol requests and the protocol's answers into answers
+// for the screens, and decides before a request is queued whether the cache files on the card
+// already answer it; the shared lists the screens show are always loaded from those files.
+// Owned by the transaction object. ProcessMessage runs on the network worker; IsAvailMsg on the
+// posting thread; UpdateMagList, Url2Path and CreateXMLFile on the dispatcher; ActiveSessionKey on
+// the GUI thread's clock.
+#pragma once
+
+#include "core/KJFile.h"
+#include "core/KJPath.h"
+#include "core/KJTypes.h"
+#include "net/ICommonLogicHandler.h"
+
+#include <atomic>
+#include <cstdint>
+
+class IThreadTranslate;
+class KJCommList;
+
+// Whether a cache file may answer a request.
+enum class KJCacheState : uint8_t { None, Stale, Valid };
+
+class CCommonLogicHandler : public ICommonLogicHandler {
+public:
+    static constexpr uint32_t kMaxUsers = 8;
+    // Keep-alive: after this many minutes the session is continued, after the second a new login
+    // is made.
+    static constexpr uint32_t kContinueAfterMin = 16;
+    static constexpr uint32_t kLoginAfterMin = 26;
+
+    // Loads the device's user list and makes sure the card's save/mag folder exists.
+    explicit CCommonLogicHandler(IThreadTranslate* translate);
+    ~CCommonLogicHandler() override = default;
+    CCommonLogicHandler(const CCommonLogicHandler&) = delete;
+    CCommonLogicHandler& operator=(const CCommonLogicHandler&) = delete;
+
+    uint32_t ProcessMessage(_zTMSG* msg) override;
+    uint32_t IsAvailMsg(const _zTMSG& msg) override;
+    void LoopUpdate() override;
+    // The download list and its issues come with their own issue; until then there is nothing
+    // to load or delete.
+    void LoopLoadMag() override {}
+    void LoopActRec() override {}
+    uint32_t DeleteMag(uint32_t /*issueId*/, const kjchar* /*name*/) override { return 0; }
+    void ActiveSessionKey() override;
+    uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
+    uint32_t Url2Path(const char* url, kjchar* path, uint8_t create) override;
+    uint32_t CreateXMLFile(const char* name, const uint8_t* data, uint32_t length,
+                           uint8_t kind) override;
+
+    // Puts a user id at the head of the device's user list (at most kMaxUsers) and writes
+    // "UserList.dat".
+    void SetUsersList(uint32_t userId);
+    // Loads a list cache into its shared list: by type and sub (sub 4: the categories of the
+    // type), or the class list of a class id.
+    KJCacheState IsAvailMagList(uint8_t type, uint8_t sub);
+    KJCacheState IsAvailClassList(uint16_t classId);
+    // Whether a cache file may answer: always while offline; else when it was written at or
+    // after the reference time (the login, or now with useNow) less minutes; never before a login.
+    KJCacheState IsAvailFile(const kjchar* path, uint32_t minutes, bool useNow);
+    // Whether every title of the catalogue list has its cover on the card.
+    bool CoversPresent();
+
+    // Seconds since the epoch of the last successful login (0: none yet) and of the session.
+    int64_t LoginTime() const { return m_loginTime.load(); }
+    int64_t SessionTime() const { return m_sessionTime.load(); }
+
+private:
+    uint32_t Request(const _zTMSG& msg);
+    uint32_t Answer(const _zTMSG& msg);
+    void Account(uint32_t kind);
+    void LoggedIn();
+    void LoginFailed(uint32_t err);
+    void UsersFound(const _zTMSG& msg);
+    void ListAnswer(const _zTMSG& msg);
+    void PicsAnswer(const _zTMSG& msg);
+    void LoadUsers();
+    void WriteUsers();
+    KJCacheState CacheOf(const kjchar* path, uint8_t form);
+    KJCacheState FeedState(const char* name, uint8_t kind);
+    void Post(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority);
+    void ToScreens(uint32_t id, uintptr_t p1, intptr_t p2);
+
+    IThreadTranslate* m_translate;
+    KJCommList* m_catalog;
+    KJCommList* m_classes;
+    KJCommList* m_users;
+    // Written by the worker at login and keep-alive answers, read by the clock.
+    std::atomic<int64_t> m_loginTime{0};
+    std::atomic<int64_t> m_sessionTime{0};
+    std::atomic<int64_t> m_lastCheck{0};
+    // An automatic registration is under way (user ids asked, or registering).
+    std::atomic<bool> m_autoRegBusy{false};
+};

@@ -1,0 +1,400 @@
+#include "core/KJClock.h"
+#include "core/KJCommList.h"
+#include "core/KJFile.h"
+#include "core/KJGStatus.h"
+#include "core/KJTulVe.h"
+#include "core/KJUserInfo.h"
+#include "net/CCommonLogicHandler.h"
+#include "net/KJCatalogPackets.h"
+#include "net/KJListCache.h"
+#include "net/KJNetDef.h"
+#include "tests/net/KJCatalogBodies.h"
+#include "tests/net/KJScriptedLinks.h"
+#include "tests/support/KJFakeClock.h"
+#include "tests/support/KJProgramDirFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uintptr_t kFail = KJ_WORD_FAILED;
+constexpr uint32_t kUI = KJCapturingTranslate::kToScreens;
+
+class CommonHandler : public KJProgramDirFixture {
+protected:
+    void SetUp() override {
+        KJProgramDirFixture::SetUp();
+        mkdir((Root() + "/mmc").c_str(), 0777);
+        mkdir((Root() + "/mmc/mmca1").c_str(), 0777);
+        Ini()->netMode = NETMODE_NONE;
+        handler = std::make_unique<CCommonLogicHandler>(&translate);
+    }
+    _zTTULVEINI* Ini() { return KJGStatus::GetInst()->GetTulveIni(); }
+
+    void Handle(uint32_t id, uintptr_t p1 = 0, uintptr_t p2 = 0) {
+        _zTMSG msg{id, p1, p2, 0};
+        handler->ProcessMessage(&msg);
+    }
+    uint32_t Avail(uint32_t id, uintptr_t p1, uintptr_t p2) {
+        return handler->IsAvailMsg(_zTMSG{id, p1, p2, PRIO_NORMAL});
+    }
+    // Logs in at the current (frozen) time.
+    void LogIn() {
+        KJUserInfo::GetInst()->SetUserID(10001);
+        Handle(PANS_LOGIN, 1, 0);
+        translate.Take();
+    }
+    // Writes a device file and sets its modification time (seconds since the epoch).
+    static void WriteAt(const kjchar* path, const std::string& bytes, int64_t when) {
+        ASSERT_TRUE(KJListCache::WriteFile(path, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                           static_cast<uint32_t>(bytes.size())));
+        utimbuf t{static_cast<time_t>(when), static_cast<time_t>(when)};
+        ASSERT_EQ(utime(KJFile::ToLocalPath(path).c_str(), &t), 0);
+    }
+    static void Cover(uint32_t magId) {
+        kjchar path[KJPath::kFullUnits];
+        KJListCache::CoverPath(magId, LOC_CARD, path, 1);
+        WriteAt(path, "jpeg", KJClock::Now());
+    }
+    std::vector<uint32_t> Users() {
+        std::vector<uint32_t> ids;
+        KJCommList* users = KJTulVe::GetInst()->GetUserList();
+        for (uint16_t i = 0; i < users->Length(); ++i) {
+            ids.push_back(*static_cast<uint32_t*>(users->Value(i)));
+        }
+        return ids;
+    }
+
+    static constexpr int64_t kLogin = 1798279200; // 2026-12-26 09:20:00 UTC
+    KJFakeClock clock{kLogin * 1000};
+    KJCapturingTranslate translate;
+    std::unique_ptr<CCommonLogicHandler> handler;
+};
+
+const std::vector<KJTestTitle> kTitles = {{301, "Tidewater"}, {302, "Hearth", 1}};
+
+// ---- local checks --------------------------------------------------------------------------
+
+enum class Cache { None, Before, After, LastYear };
+
+TEST_F(CommonHandler, ListChecksFollowTheCacheStateAndTheMode) {
+    struct Case {
+        const char* name;
+        uint32_t id;
+        uintptr_t p1, p2;
+        Cache cache;
+        uint8_t mode;
+        bool covers;
+        uint32_t result;
+        std::vector<KJPost> queued;
+    };
+    const std::vector<Case> cases = {
+        {"hot list, none", REQ_LIST_BY_TYPE, 2, 2, Cache::None, NETMODE_ONLINE, true, 1, {}},
+        {"hot list, before login", REQ_LIST_BY_TYPE, 2, 2, Cache::Before, NETMODE_ONLINE, true, 2,
+         {}},
+        {"hot list, after login", REQ_LIST_BY_TYPE, 2, 2, Cache::After, NETMODE_ONLINE, true, 0,
+         {}},
+        {"hot list, after login, a cover missing", REQ_LIST_BY_TYPE, 2, 2, Cache::After,
+         NETMODE_ONLINE, false, 0, {{PREQ_GET_MAG_PICS, 2, 2, PRIO_NORMAL}}},
+        {"hot list, last year", REQ_LIST_BY_TYPE, 2, 2, Cache::LastYear, NETMODE_ONLINE, true, 2,
+         {}},
+        {"hot list, offline", REQ_LIST_BY_TYPE, 2, 2, Cache::Before, NETMODE_OFFLINE, true, 0, {}},
+        {"p list is never cached", REQ_LIST_BY_TYPE, 2, 1, Cache::After, NETMODE_ONLINE, true, 1,
+         {}},
+        {"type 4", REQ_LIST_BY_TYPE, 4, 2, Cache::None, NETMODE_ONLINE, true, 0, {}},
+        {"categories, none", REQ_CLASS_LIST, 1, 0, Cache::None, NETMODE_ONLINE, true, 1, {}},
+        {"categories, stale", REQ_CLASS_LIST, 1, 0, Cache::Before, NETMODE_ONLINE, true, 2, {}},
+        {"categories, valid", REQ_CLASS_LIST, 1, 0, Cache::After, NETMODE_ONLINE, true, 0, {}},
+        {"categories of tab 0", REQ_CLASS_LIST, 0, 0, Cache::None, NETMODE_ONLINE, true, 0, {}},
+        {"class list, valid, kind 3", REQ_LIST_BY_CLASS, 12, 3, Cache::After, NETMODE_ONLINE,
+         false, 0, {{PREQ_GET_MAG_PICS, 7, 12, PRIO_NORMAL}}},
+        {"class list, stale", REQ_LIST_BY_CLASS, 12, 3, Cache::Before, NETMODE_ONLINE, false, 2,
+         {}},
+        {"balance and others are sent", REQ_BALANCE, 0, 0, Cache::None, NETMODE_ONLINE, true, 1,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ini()->netMode = NETMODE_NONE;
+        LogIn();
+        kjchar path[KJPath::kFullUnits];
+        for (uint32_t id : {301u, 302u}) {
+            KJListCache::CoverPath(id, LOC_CARD, path, 1);
+            KJFile::DelFile(path);
+        }
+        std::string body;
+        if (c.id == REQ_LIST_BY_CLASS) {
+            KJListCache::ClassPath(static_cast<uint16_t>(c.p1), path, 1);
+            body = KJClassListBody(3, 12, kTitles);
+        } else if (c.id == REQ_CLASS_LIST) {
+            KJListCache::ListPath(static_cast<uint8_t>(c.p1), LISTSUB_CLASS, path, 1);
+            body = KJCategoryBody(1, {{1, "Magazines", {{11, "Sea"}, {12, "Food"}}}});
+        } else {
+            KJListCache::ListPath(static_cast<uint8_t>(c.p1), static_cast<uint8_t>(c.p2), path,
+                                  1);
+            body = KJListBody(2, 2, kTitles);
+        }
+        const int64_t when[] = {0, kLogin - 60, kLogin + 60, kLogin + 60 - 365 * 86400};
+        if (c.cache != Cache::None && path[0] != 0) {
+            WriteAt(path, body, when[static_cast<int>(c.cache)]);
+        }
+        if (c.covers) {
+            Cover(301);
+            Cover(302);
+        }
+        Ini()->netMode = c.mode;
+        EXPECT_EQ(Avail(c.id, c.p1, c.p2), c.result);
+        EXPECT_EQ(translate.Take(), c.queued);
+        if (path[0] != 0) {
+            KJFile::DelFile(path);
+        }
+    }
+}
+
+TEST_F(CommonHandler, AValidCacheFillsTheSharedListsAndAMissingOneEmptiesThem) {
+    LogIn();
+    kjchar path[KJPath::kFullUnits];
+    KJListCache::ListPath(2, 2, path, 1);
+    WriteAt(path, KJListBody(2, 2, kTitles), kLogin + 5);
+    ASSERT_EQ(Avail(REQ_LIST_BY_TYPE, 2, 2), 0u);
+    KJCommList* catalog = KJTulVe::GetInst()->GetMagCatalogList();
+    ASSERT_EQ(catalog->Length(), 2u);
+    auto* hearth = static_cast<_MAG_CATALOG_ITEM*>(catalog->Value(1));
+    EXPECT_EQ(hearth->magId, 302u);
+    EXPECT_EQ(hearth->bought, 1u);
+    EXPECT_EQ(Avail(REQ_LIST_BY_TYPE, 3, 2), 1u);
+    EXPECT_EQ(catalog->Length(), 0u);
+
+    KJListCache::ListPath(1, LISTSUB_CLASS, path, 1);
+    WriteAt(path, KJCategoryBody(1, {{1, "Magazines", {{11, "Sea"}, {12, "Food"}}}}), kLogin + 5);
+    ASSERT_EQ(Avail(REQ_CLASS_LIST, 1, 0), 0u);
+    KJCommList* classes = KJTulVe::GetInst()->GetMagClassList();
+    ASSERT_EQ(classes->Length(), 1u);
+    EXPECT_EQ(static_cast<_MAG_CLASS_INFO*>(classes->Value(0))->entries[1].classId, 12u);
+    // The screens reload the list through the answer they got.
+    EXPECT_EQ(handler->UpdateMagList(ANS_LIST, 1, LISTSUB_CLASS), 1u);
+    EXPECT_EQ(handler->UpdateMagList(ANS_LIST, 3, LISTSUB_HOT), 0u);
+}
+
+TEST_F(CommonHandler, ACacheIsNeverValidBeforeALogin) {
+    kjchar path[KJPath::kFullUnits];
+    KJListCache::ListPath(2, 2, path, 1);
+    WriteAt(path, KJListBody(2, 2, kTitles), kLogin + 60);
+    EXPECT_EQ(handler->IsAvailFile(path, 0, false), KJCacheState::Stale);
+    EXPECT_EQ(handler->IsAvailFile(path, 0, true), KJCacheState::Valid);
+    Ini()->netMode = NETMODE_OFFLINE;
+    EXPECT_EQ(handler->IsAvailFile(path, 0, false), KJCacheState::Valid);
+}
+
+TEST_F(CommonHandler, FeedChecksByKind) {
+    struct Case {
+        uint8_t kind;
+        const char* name;
+        bool present;
+        int64_t written;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {XMLREQ_DIRECTORY, "http://feed.k.invalid/main.xml", false, 0, 1},
+        {XMLREQ_DIRECTORY, "http://feed.k.invalid/main.xml", true, kLogin + 1, 0},
+        {XMLREQ_DIRECTORY, "http://feed.k.invalid/main.xml", true, kLogin - 1, 2},
+        {XMLREQ_CHANNEL, "coast", true, kLogin + 1, 2},
+        {XMLREQ_NEWS_LIST, "http://feed.k.invalid/rss/coast/harbour.xml", true, kLogin + 1, 2},
+        {XMLREQ_ITEM, "http://feed.k.invalid/rss/coast/2001.xml", true, kLogin - 99, 0},
+        {XMLREQ_PICTURE, "http://feed.k.invalid/pics/boats.jpg", false, 0, 1},
+        {XMLREQ_MSGLIST, "http://feed.k.invalid/msg", true, kLogin + 1, 0},
+        {XMLREQ_SYSMSG, "77", true, kLogin - 1, 2},
+    };
+    LogIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.name);
+        kjchar path[KJPath::kFullUnits];
+        ASSERT_EQ(KJListCache::FeedPath(c.name, c.kind, path, 1), 1u);
+        KJFile::DelFile(path);
+        if (c.present) {
+            WriteAt(path, "<?xml version=\"1.0\"?><a/>", c.written);
+        }
+        EXPECT_EQ(Avail(REQ_FEED_FILE, reinterpret_cast<uintptr_t>(c.name),
+                        static_cast<uintptr_t>(c.kind) << 16),
+                  c.result);
+    }
+}
+
+// ---- account -------------------------------------------------------------------------------
+
+TEST_F(CommonHandler, LoginSetsTheOnlineStateAndPutsTheUserFirst) {
+    Ini()->traffic = 999;
+    Ini()->smsSubscribed = 1;
+    KJUserInfo::GetInst()->SetUserID(10001);
+    Handle(PANS_LOGIN, 1, 0);
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{ANS_LOGGED_IN, 0, 0, kUI}}));
+    EXPECT_EQ(Ini()->netMode, NETMODE_ONLINE);
+    EXPECT_EQ(Ini()->traffic, 0u);
+    EXPECT_EQ(Ini()->smsSubscribed, 0u);
+    EXPECT_EQ(KJUserInfo::GetInst()->GetUserAccount().valueC, 0xFFFFFFFFu);
+    EXPECT_EQ(handler->LoginTime(), kLogin);
+    EXPECT_EQ(Users(), (std::vector<uint32_t>{10001}));
+    kjchar path[KJPath::kFullUnits];
+    KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, FOLDER_SYSTEM, u"UserList.dat", path, 0);
+    EXPECT_EQ(KJReadFile(KJFile::ToLocalPath(path)), std::string("\x11\x27\0\0", 4));
+}
+
+TEST_F(CommonHandler, EveryLoginFailureReachesTheScreens) {
+    struct Case {
+        uint8_t mode;
+        uint32_t err;
+        uint8_t modeAfter;
+    };
+    const Case cases[] = {
+        {NETMODE_NONE, NETERR_LOGIN_BAD_PASSWORD, NETMODE_LOGIN_FAILED},
+        {NETMODE_NONE, NETERR_LOGIN_NO_USER_4, NETMODE_LOGIN_FAILED},
+        {NETMODE_NONE, NETERR_SRV_2, NETMODE_NONE},
+        {NETMODE_NONE, NETERR_RECV_FAILED, NETMODE_NONE},
+        {NETMODE_ONLINE, NETERR_LOGIN_BAD_PASSWORD, NETMODE_ONLINE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        Ini()->netMode = c.mode;
+        Handle(PANS_LOGIN, kFail, c.err);
+        EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{ANS_ERROR, c.err, REQ_ACCOUNT, kUI}}));
+        EXPECT_EQ(Ini()->netMode, c.modeAfter);
+    }
+}
+
+TEST_F(CommonHandler, AutomaticRegistrationSearchesOnceAndRegistersOnlyWhenTheServiceKnowsNone) {
+    Handle(REQ_ACCOUNT, LOGINKIND_AUTO);
+    Handle(REQ_ACCOUNT, LOGINKIND_AUTO);
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PREQ_GET_ALL_USER_ID, 0, 0, PRIO_FIRST}}));
+    // Lost on the way: the screens hear of it, the protocol asks again, no account is made.
+    Handle(PANS_ALL_USER_ID, kFail, NETERR_RECV_FAILED);
+    EXPECT_EQ(translate.Take(),
+              (std::vector<KJPost>{{ANS_ERROR, NETERR_RECV_FAILED, REQ_ACCOUNT, kUI}}));
+    Handle(REQ_ACCOUNT, LOGINKIND_AUTO);
+    EXPECT_TRUE(translate.Take().empty());
+    Handle(PANS_ALL_USER_ID, kFail, 0);
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{ANS_USERS_FOUND, 0, 0, kUI},
+                                                     {PREQ_REGISTER, 0, 0, PRIO_FIRST}}));
+    Handle(PANS_REGISTER, 1, 0);
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{ANS_REGISTERED, 0, 0, kUI},
+                                                     {PREQ_LOGIN, 0, 0, PRIO_FIRST}}));
+    LogIn();
+    Handle(REQ_ACCOUNT, LOGINKIND_AUTO);
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{ANS_USERS_FOUND, 1, 0, kUI}}));
+}
+
+TEST_F(CommonHandler, ANinthUserDropsTheOldest) {
+    for (uint32_t id = 1; id <= 9; ++id) {
+        handler->SetUsersList(id);
+    }
+    EXPECT_EQ(Users(), (std::vector<uint32_t>{9, 8, 7, 6, 5, 4, 3, 2}));
+    handler->SetUsersList(5);
+    EXPECT_EQ(Users(), (std::vector<uint32_t>{5, 9, 8, 7, 6, 4, 3, 2}));
+    // A new start reads them back.
+    KJTulVe::GetInst()->GetUserList()->DeleteList();
+    CCommonLogicHandler again(&translate);
+    EXPECT_EQ(Users(), (std::vector<uint32_t>{5, 9, 8, 7, 6, 4, 3, 2}));
+}
+
+TEST_F(CommonHandler, KeepAliveContinuesAfterSixteenMinutesAndLogsInAfterTwentySix) {
+    struct Case {
+        int64_t loginAt;
+        int64_t after;
+        std::vector<KJPost> queued;
+    };
+    const int64_t beforeMidnight = 1798329000; // 2026-12-26 23:10:00 UTC
+    const std::vector<Case> cases = {
+        {kLogin, 15 * 60, {}},
+        {kLogin, 20 * 60, {{REQ_CONTINUE_SESSION, 0, 0, PRIO_SESSION}}},
+        {kLogin, 30 * 60, {{PREQ_LOGIN, 0, 0, PRIO_SESSION}}},
+        {beforeMidnight, 20 * 60, {{REQ_CONTINUE_SESSION, 0, 0, PRIO_SESSION}}},
+        {beforeMidnight, 30 * 60, {{PREQ_LOGIN, 0, 0, PRIO_SESSION}}},
+    };
+    handler->ActiveSessionKey();
+    EXPECT_TRUE(translate.Take().empty()) << "nothing before the first login";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.loginAt) + " +" + std::to_string(c.after));
+        KJClock::SetNowMs(c.loginAt * 1000);
+        LogIn();
+        KJClock::Advance(c.after * 1000);
+        handler->ActiveSessionKey();
+        EXPECT_EQ(translate.Take(), c.queued);
+        handler->ActiveSessionKey();
+        EXPECT_TRUE(translate.Take().empty()) << "once a minute";
+    }
+    // An answered keep-alive starts the count again.
+    KJClock::Advance(60000);
+    Handle(PANS_CONTINUE_SESSION, 1, 0);
+    KJClock::Advance(60000);
+    handler->ActiveSessionKey();
+    EXPECT_TRUE(translate.Take().empty());
+}
+
+// ---- answers -------------------------------------------------------------------------------
+
+TEST_F(CommonHandler, ListAnswersReachTheScreensAndAskForCovers) {
+    struct Case {
+        uint32_t id;
+        uintptr_t p1, p2;
+        std::vector<KJPost> posts;
+    };
+    const std::vector<Case> cases = {
+        {PANS_MAG_LIST, 2, 2,
+         {{ANS_LIST, 2, 2, kUI}, {PREQ_GET_MAG_PICS, 2, 2, PRIO_NORMAL}}},
+        {PANS_MAG_LIST, 2, 3, {{PREQ_GET_MAG_PICS, 3, 2, PRIO_NORMAL}}},
+        {PANS_MAG_LIST, kFail, 250, {{ANS_ERROR, 250, REQ_LIST_BY_TYPE, kUI}}},
+        {PANS_MAG_CLASS, 1, 0, {{ANS_LIST, 1, LISTSUB_CLASS, kUI}}},
+        {PANS_MAG_CLASS, kFail, 251, {{ANS_ERROR, 251, REQ_CLASS_LIST, kUI}}},
+        {PANS_LIST_BY_CLASS, 12, 3,
+         {{ANS_CLASS_LIST, 12, 3, kUI}, {PREQ_GET_MAG_PICS, 7, 12, PRIO_NORMAL}}},
+        {PANS_LIST_BY_CLASS, 12, 1, {{ANS_CLASS_LIST, 12, 1, kUI}}},
+        {PANS_MAG_PICS, 1, 2, {{ANS_LIST_PICS, 2, 17, kUI}}},
+        {PANS_MAG_PICS, 2, 2, {{ANS_LIST_PICS, 2, 18, kUI}}},
+        {PANS_MAG_PICS, 5, 0, {{ANS_LIST_PICS, 0, 21, kUI}}},
+        {PANS_MAG_PICS, 7, 12, {{ANS_CLASS_LIST, 12, 0, kUI}}},
+        {PANS_MAG_PICS, 3, 2, {}},
+        {PANS_XML, 3, 4, {{ANS_FEED_FILE, 3, 4, kUI}}},
+        {PANS_XML, kFail, 251, {{ANS_ERROR, 251, REQ_FEED_FILE, kUI}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.p1));
+        Handle(c.id, c.p1, c.p2);
+        EXPECT_EQ(translate.Take(), c.posts);
+    }
+}
+
+TEST_F(CommonHandler, FeedRequestsGoOutAsTheyCameAndANewsItemStaysUnique) {
+    const char* url = "http://feed.k.invalid/rss/x.xml";
+    Handle(REQ_FEED_FILE, reinterpret_cast<uintptr_t>(url), (XMLREQ_NEWS_LIST << 16) + 3);
+    std::vector<KJPost> posts = translate.Take();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0], (KJPost{PREQ_GET_XML, reinterpret_cast<uintptr_t>(url),
+                                (XMLREQ_NEWS_LIST << 16) + 3, PRIO_NORMAL}));
+    KJClock::SetNowMs((kLogin + 17) * 1000);
+    Handle(REQ_FEED_FILE, reinterpret_cast<uintptr_t>(url), (XMLREQ_ITEM << 16) + 3);
+    posts = translate.Take();
+    ASSERT_EQ(posts.size(), 1u);
+    // The index the answer carries is untouched.
+    EXPECT_EQ(posts[0].p2, static_cast<intptr_t>((XMLREQ_ITEM << 16) + (17 << 8) + 3));
+}
+
+TEST_F(CommonHandler, UpdateIsCheckedOnlyWhenANewerVersionIsOffered) {
+    Ini()->version = 259;
+    Ini()->newVersion = 0;
+    handler->LoopUpdate();
+    EXPECT_TRUE(translate.Take().empty());
+    Ini()->newVersion = 300;
+    handler->LoopUpdate();
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{REQ_UPDATE_CHECK, 0, 0, PRIO_LOW}}));
+    Ini()->updatePending = 1;
+    handler->LoopUpdate();
+    EXPECT_TRUE(translate.Take().empty());
+}
+
+} // namespace

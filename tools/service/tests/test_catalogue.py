@@ -1,0 +1,95 @@
+import json
+import os
+import unittest
+
+from service import commands
+from service.packet import Reader, Writer, ipv4_word
+
+from .peer import ServiceProcess, session_body
+from .test_session import Session
+
+BUSINESS_PORT = commands.PORTS[commands.BUSINESS]
+FEED_PORT = commands.PORTS[commands.FEED]
+DEMO = os.path.join(os.path.dirname(__file__), "..", "..", "..", "data", "demo", "service")
+
+
+def read_record(r):
+    rec = {"first": r.u16(), "title": r.str16(), "id": r.u32(), "bought": r.u8(),
+           "issue": r.str16(), "third": r.str16(), "editions": []}
+    for _ in range(r.u8()):
+        ed = {"class": r.u8(), "issue_id": r.u32(), "size": r.u16()}
+        ed["values"] = [r.u64() for _ in range(r.u8())]
+        rec["editions"].append(ed)
+    return rec
+
+
+class CatalogueTest(unittest.TestCase):
+    def setUp(self):
+        self.svc = ServiceProcess(content=os.path.realpath(DEMO))
+        self.svc.start()
+        self.addCleanup(self.svc.stop)
+        account = self.svc.client(commands.PORTS[commands.ACCOUNT])
+        self.addCleanup(account.close)
+        self.session = Session(self, account)
+        self.session.user_id = 10000
+        self.session.read_login(self.session.login("demo1234"))
+        self.business = self.svc.client(BUSINESS_PORT)
+        self.addCleanup(self.business.close)
+
+    def ask(self, command, plain):
+        head, reply = self.business.call(command, self.session.user_id,
+                                         session_body(plain, self.session.session_key))
+        self.assertEqual(head.command, commands.BY_NUMBER[command].reply)
+        r = Reader(reply)
+        self.assertEqual(r.u8(), commands.OK)
+        return r
+
+    def test_hot_list_names_titles_issues_and_the_service_as_media_server(self):
+        r = self.ask(0x8101, Writer().u32(10000).u8(2).u8(2).bytes())
+        self.assertEqual((r.u8(), r.u8()), (2, 2))
+        records = [read_record(r) for _ in range(r.u8())]
+        self.assertEqual(r.left(), 0)
+        self.assertEqual([x["id"] for x in records], [302, 301])
+        hearth = records[0]
+        self.assertEqual((hearth["title"], hearth["bought"], hearth["issue"]), ("Hearth", 1, "No.2"))
+        self.assertTrue(hearth["third"])
+        self.assertEqual(hearth["editions"][0]["issue_id"], 30202)
+        self.assertEqual(hearth["editions"][0]["values"], [ipv4_word(self.svc.address)])
+
+    def test_an_unknown_list_has_no_records(self):
+        r = self.ask(0x8101, Writer().u32(10000).u8(3).u8(1).bytes())
+        self.assertEqual((r.u8(), r.u8(), r.u8(), r.left()), (3, 1, 0, 0))
+
+    def test_categories_and_a_class_list(self):
+        r = self.ask(0x810D, Writer().u32(10000).u8(1).bytes())
+        self.assertEqual(r.u8(), 1)
+        self.assertEqual(r.u8(), 1)
+        self.assertEqual((r.u8(), r.str16()), (1, "Magazines"))
+        self.assertEqual([(r.u16(), r.str16()) for _ in range(r.u8())],
+                         [(11, "Travel and sea"), (12, "Food and home")])
+        r = self.ask(0x8111, Writer().u32(10000).u8(3).u16(12).bytes())
+        self.assertEqual((r.u8(), r.u16()), (3, 12))
+        self.assertEqual([read_record(r)["id"] for _ in range(r.u8())], [302])
+
+    def test_covers_of_known_titles(self):
+        r = self.ask(0x8103, Writer().u32(10000).u8(3).u32(301).u32(999).u32(302).bytes())
+        got = {}
+        for _ in range(r.u8()):
+            title = r.u32()
+            got[title] = r.raw(r.u32())
+        self.assertEqual(sorted(got), [301, 302])
+        self.assertTrue(all(p.startswith(b"\x89PNG") for p in got.values()))
+
+    def test_every_demo_feed_route_answers_its_document(self):
+        with open(os.path.join(DEMO, "feeds", "routes.json"), encoding="utf-8") as f:
+            routes = json.load(f)
+        with self.svc.client(FEED_PORT, http=True) as feed:
+            for query, name in routes.items():
+                feed.sock.sendall(feed.http_wrap(query.encode()))
+                status, _, body = feed.read_http()
+                with open(os.path.join(DEMO, "feeds", name), "rb") as f:
+                    self.assertEqual((status, body), (200, f.read()), query)
+
+
+if __name__ == "__main__":
+    unittest.main()
