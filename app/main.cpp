@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     UIRootBoard::Install();
     KJScreenFactory::Install();
     INetEntry::Install(KJNetEntry::GetInst());
+    IMagNet::Install(KJNetEntry::GetInst());
     KJWidget* window = new KJWidget(nullptr, "kj");
     app.setMainWidget(window);
     // The text entry fields are platform widgets over the window, made here on the GUI thread.

@@ -7,12 +7,16 @@
 #include "core/KJTypes.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 class KJCommList;
 
 class IMagNet {
 public:
+    // Room of a magazine file name, terminator included.
+    static constexpr size_t kNameUnits = 80;
+
     static void Install(IMagNet* net) { s_installed.store(net); }
     static IMagNet* Installed() { return s_installed.load(); }
 
@@ -25,12 +29,12 @@ public:
     virtual void SetPagePriority(uint16_t index) = 0;
     // Saves a shared list to its file; kind 1 is the download list.
     virtual void SetList2File(KJCommList* list, uint8_t kind) = 0;
-    // The file as the found-files list knows it, or null. The text stays valid until the
-    // next call.
-    virtual const kjchar* GetMagFullName(uint32_t id) = 0;
+    // The file as the found-files list knows it, into out (KJFile::kPathUnits units): 1, or
+    // 0 with out empty.
+    virtual int GetMagFullName(uint32_t id, kjchar* out) = 0;
     // The magazine file name from the download list (lists 1), the catalogue list (0) or
-    // both in that order (2); null when neither knows it. Valid until the next call.
-    virtual const kjchar* GetMagName(uint32_t id, uint8_t lists) = 0;
+    // both in that order (2), into out (kNameUnits units): 1, or 0 when neither knows it.
+    virtual int GetMagName(uint32_t id, uint8_t lists, kjchar* out) = 0;
 
 protected:
     ~IMagNet() = default;

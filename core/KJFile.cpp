@@ -260,6 +260,50 @@ int KJFile::MoveFile(const kjchar* source, const kjchar* destination) {
     return whole ? 1 : 0;
 }
 
+namespace {
+// path + ".tmp" into temp (kPathUnits); false when it does not fit.
+bool TempName(const kjchar* path, kjchar* temp) {
+    static const kjchar kSuffix[] = u".tmp";
+    if (path == nullptr || kjstrlen(path) + kjstrlen(kSuffix) >= KJFile::kPathUnits) {
+        return false;
+    }
+    kjstrcpy(temp, path);
+    kjstrcat(temp, kSuffix);
+    return true;
+}
+} // namespace
+
+int KJFile::SaveWhole(const kjchar* path, const void* first, uint32_t firstSize,
+                      const void* second, uint32_t secondSize) {
+    kjchar temp[kPathUnits];
+    if (!TempName(path, temp)) {
+        return 0;
+    }
+    KJFile file;
+    if (!file.open(temp, KJFILE_WRITE_NEW)) {
+        return 0;
+    }
+    bool whole = file.write(first, firstSize) == static_cast<int32_t>(firstSize) &&
+                 (secondSize == 0 || file.write(second, secondSize) == static_cast<int32_t>(secondSize));
+    if (!file.close() || !whole) {
+        DelFile(temp);
+        return 0;
+    }
+    return RenameFile(temp, path);
+}
+
+int KJFile::CopyWhole(const kjchar* source, const kjchar* destination) {
+    kjchar temp[kPathUnits];
+    if (!TempName(destination, temp)) {
+        return 0;
+    }
+    if (!MoveFile(source, temp)) {
+        DelFile(temp);
+        return 0;
+    }
+    return RenameFile(temp, destination);
+}
+
 int KJFile::DelFile(const kjchar* path) {
     if (path == nullptr) {
         return 0;

@@ -73,6 +73,13 @@ public:
     // 0 when either cannot be opened (the destination is then untouched when the source failed)
     // or a read or write fails.
     static int MoveFile(const kjchar* source, const kjchar* destination);
+    // Replaces path with the two pieces (second may be empty) so that a crash leaves either the
+    // old file or the whole new one: written to path + ".tmp", forced to storage, renamed.
+    // 1, or 0 with the old file untouched.
+    static int SaveWhole(const kjchar* path, const void* first, uint32_t firstSize,
+                         const void* second = nullptr, uint32_t secondSize = 0);
+    // As MoveFile, through a temporary file renamed over destination at the end.
+    static int CopyWhole(const kjchar* source, const kjchar* destination);
     static int DelFile(const kjchar* path);
     static int RenameFile(const kjchar* from, const kjchar* to);
     // One folder (parents not made), 0777 under the umask; 0 when it exists or cannot be made.

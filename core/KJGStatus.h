@@ -183,6 +183,9 @@ public:
     void SetDPageListValue(uint16_t i, uint8_t wanted, char* buf) {
         m_pages.SetDPageListValue(i, wanted, buf);
     }
+    void SetDPageListLoaded(uint16_t i, uint8_t loaded, char* buf) {
+        m_pages.SetDPageListLoaded(i, loaded, buf);
+    }
     void ModifyPageListMSG(uint32_t a, uint32_t b) { m_pages.ModifyPageListMSG(a, b); }
     void UpdateDownPageList(uint32_t id) { m_pages.UpdateDownPageList(id); }
     // The reader asks for pages: see KJPageList, with the application's download list.

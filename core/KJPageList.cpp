@@ -1,6 +1,7 @@
 #include "core/KJPageList.h"
 
 #include "core/IMagNet.h"
+#include "core/KJBytes.h"
 #include "core/KJFile.h"
 #include "core/KJLoadList.h"
 #include "core/KJMsgID.h"
@@ -19,24 +20,8 @@ constexpr uint32_t kMagCountAt = 20;
 constexpr uint32_t kMagIndexIdAt = 60;
 constexpr uint32_t kMagEntryBytes = 9;
 
-uint32_t Get32(const char* p) {
-    uint32_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-uint16_t Get16(const char* p) {
-    uint16_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-void Put32(char* p, uint32_t v) {
-    memcpy(p, &v, sizeof(v));
-}
-
 uint16_t Count(const char* image) {
-    return image == nullptr ? 0 : Get16(image + 4);
+    return image == nullptr ? 0 : KJGet16(image + 4);
 }
 
 uint32_t ImageBytes(uint16_t count) {
@@ -75,16 +60,14 @@ bool OpenMagFile(uint32_t id, KJFile& file) {
     if (net == nullptr) {
         return false;
     }
-    const kjchar* full = net->GetMagFullName(id);
-    if (full != nullptr && full[0] != 0 && file.open(full, KJFILE_READ)) {
+    kjchar full[KJFile::kPathUnits];
+    if (net->GetMagFullName(id, full) && full[0] != 0 && file.open(full, KJFILE_READ)) {
         return true;
     }
-    const kjchar* known = net->GetMagName(id, 2);
-    if (known == nullptr || kjstrlen(known) >= KJUserInfo::kNameUnits) {
+    kjchar name[IMagNet::kNameUnits];
+    if (!net->GetMagName(id, 2, name)) {
         return false;
     }
-    kjchar name[KJUserInfo::kNameUnits];
-    kjstrcpy(name, known);
     kjchar path[KJPath::kFullUnits];
     for (uint8_t root : {LOC_CARD, LOC_PHONE}) {
         KJUserInfo::GetInst()->GetFullPathFileName(root, FOLDER_MAG, name, path, 0);
@@ -104,19 +87,19 @@ char* ImageOfMagFile(uint32_t id, KJFile& file) {
     if (got < static_cast<int32_t>(kMagCountAt + 2)) {
         return nullptr;
     }
-    uint16_t count = Get16(head.get() + kMagCountAt);
+    uint16_t count = KJGet16(head.get() + kMagCountAt);
     if (count == 0) {
         return nullptr;
     }
     char* image = static_cast<char*>(malloc(ImageBytes(count)));
-    Put32(image, id);
+    KJPut32(image, id);
     memcpy(image + 4, &count, sizeof(count));
     for (uint16_t k = 0; k < count; ++k) {
         uint32_t at = kMagIndexIdAt + kMagEntryBytes * k;
         // Ids past what was read are not known yet.
-        uint32_t pageId = at + 4 <= static_cast<uint32_t>(got) ? Get32(head.get() + at) : 0;
+        uint32_t pageId = at + 4 <= static_cast<uint32_t>(got) ? KJGet32(head.get() + at) : 0;
         char* e = Entry(image, k);
-        Put32(e, pageId);
+        KJPut32(e, pageId);
         e[4] = 1;
         e[5] = 0;
     }
@@ -196,12 +179,8 @@ int KJPageList::WriteImage(uint32_t id, char* list, uint8_t mode) {
     free(stored);
     kjchar path[KJPath::kFullUnits];
     FilePath(LOC_CARD, id, u".ini", path, 1);
-    KJFile file;
-    if (path[0] == 0 || !file.open(path, KJFILE_WRITE_NEW)) {
-        return 0;
-    }
-    uint32_t bytes = ImageBytes(count);
-    return file.write(list, bytes) == static_cast<int32_t>(bytes) ? count : 0;
+    // Replaced whole, so a crash never leaves a list shorter than its count.
+    return path[0] != 0 && KJFile::SaveWhole(path, list, ImageBytes(count)) ? count : 0;
 }
 
 int KJPageList::CreateDownPageList(uint32_t id, char** out) {
@@ -234,7 +213,7 @@ int KJPageList::CreateDownPageList(uint32_t id, char** out) {
 
 int KJPageList::ReadDownPageList(uint32_t id, char** out, uint8_t force) {
     KJCriLock lock(m_lock);
-    if (out == nullptr && force == 0 && m_cache != nullptr && Get32(m_cache) == id) {
+    if (out == nullptr && force == 0 && m_cache != nullptr && KJGet32(m_cache) == id) {
         return Count(m_cache);
     }
     char* image = ReadImage(id);
@@ -273,7 +252,7 @@ uint16_t KJPageList::GetDPageListLen(const char* buf) {
 uint32_t KJPageList::GetDPageListMagID(const char* buf) {
     KJCriLock lock(m_lock);
     const char* list = Resolve(buf);
-    return list == nullptr ? 0 : Get32(list);
+    return list == nullptr ? 0 : KJGet32(list);
 }
 
 int KJPageList::GetDPageListValue(uint16_t i, KJPageEntry& out, const char* buf) {
@@ -283,7 +262,7 @@ int KJPageList::GetDPageListValue(uint16_t i, KJPageEntry& out, const char* buf)
         return 0;
     }
     const char* e = Entry(list, i);
-    out.pageId = Get32(e);
+    out.pageId = KJGet32(e);
     out.wanted = static_cast<uint8_t>(e[4]);
     out.loaded = static_cast<uint8_t>(e[5]);
     return 1;
@@ -304,6 +283,14 @@ void KJPageList::SetDPageListValue(uint16_t i, uint8_t wanted, char* buf) {
     char* list = Resolve(buf);
     if (i < Count(list)) {
         Entry(list, i)[4] = static_cast<char>(wanted);
+    }
+}
+
+void KJPageList::SetDPageListLoaded(uint16_t i, uint8_t loaded, char* buf) {
+    KJCriLock lock(m_lock);
+    char* list = Resolve(buf);
+    if (i < Count(list)) {
+        Entry(list, i)[5] = static_cast<char>(loaded);
     }
 }
 
@@ -330,7 +317,7 @@ void KJPageList::UpdateDownPageList(uint32_t id) {
     m_pairA = 0;
     m_pairB = 0;
     // Only the cache holding this list may be written over its file.
-    if (!remembered || m_cache == nullptr || Get32(m_cache) != id) {
+    if (!remembered || m_cache == nullptr || KJGet32(m_cache) != id) {
         return;
     }
     char* stored = ReadImage(id);
@@ -351,12 +338,12 @@ void KJPageList::UpdateDownPageList(uint32_t id, const uint32_t* pageIds, uint8_
     uint16_t first = 0;
     {
         KJCriLock lock(m_lock);
-        bool inCache = m_cache != nullptr && Get32(m_cache) == id;
+        bool inCache = m_cache != nullptr && KJGet32(m_cache) == id;
         char* list = inCache ? m_cache : ReadImage(id);
         bool started = false;
         for (uint16_t k = 0; k < Count(list) && n > 0; ++k) {
             char* e = Entry(list, k);
-            uint32_t pageId = Get32(e);
+            uint32_t pageId = KJGet32(e);
             if (!started && pageId == pageIds[0]) {
                 started = true;
                 first = k;

@@ -61,6 +61,8 @@ public:
     // The wanted flag of entry i; 0 out of range.
     uint8_t GetDPageListValueisLoad(uint16_t i, const char* buf);
     void SetDPageListValue(uint16_t i, uint8_t wanted, char* buf);
+    // The downloaded flag of entry i.
+    void SetDPageListLoaded(uint16_t i, uint8_t loaded, char* buf);
 
     // Remembers (a, b) for a merge, marks both incomplete and wakes the worker.
     void ModifyPageListMSG(uint32_t a, uint32_t b);

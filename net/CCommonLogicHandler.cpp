@@ -9,6 +9,7 @@
 #include "core/kjstr.h"
 #include "net/IThreadTranslate.h"
 #include "net/KJCatalogPackets.h"
+#include "net/KJCommProtocol.h"
 #include "net/KJListCache.h"
 #include "net/KJNetDef.h"
 
@@ -72,7 +73,7 @@ template <typename T> void Refill(KJCommList* list, const std::vector<T>& record
 } // namespace
 
 CCommonLogicHandler::CCommonLogicHandler(IThreadTranslate* translate)
-    : m_translate(translate), m_catalog(KJTulVe::GetInst()->GetMagCatalogList()),
+    : KJLoadMissions(translate, KJCommProtocol::GetInst()), m_translate(translate), m_catalog(KJTulVe::GetInst()->GetMagCatalogList()),
       m_classes(KJTulVe::GetInst()->GetMagClassList()), m_users(KJTulVe::GetInst()->GetUserList()) {
     kjchar path[KJPath::kFullUnits];
     KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, FOLDER_MAG, u"", path, 1);
@@ -235,6 +236,8 @@ void CCommonLogicHandler::LoggedIn() {
     KJUserInfo* user = KJUserInfo::GetInst();
     user->SetUserAccount(account);
     SetUsersList(user->GetUserID());
+    // The user's folder may have changed.
+    GetList4File(LoadList(), 1);
     ToScreens(ANS_LOGGED_IN, 0, 0);
 }
 
@@ -517,6 +520,9 @@ uint32_t CCommonLogicHandler::IsAvailMsg(const _zTMSG& msg) {
     case REQ_FEED_FILE:
         state = FeedState(reinterpret_cast<const char*>(msg.p1), FeedKind(msg.p2));
         break;
+    case REQ_COVER:
+    case REQ_READ_MAG:
+        return IsAvailMagMsg(msg);
     default:
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "core/KJPath.h"
 #include "core/KJTypes.h"
 #include "net/ICommonLogicHandler.h"
+#include "net/KJLoadMissions.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,7 +23,7 @@ class KJCommList;
 // Whether a cache file may answer a request.
 enum class KJCacheState : uint8_t { None, Stale, Valid };
 
-class CCommonLogicHandler : public ICommonLogicHandler {
+class CCommonLogicHandler : public ICommonLogicHandler, public KJLoadMissions {
 public:
     static constexpr uint32_t kMaxUsers = 8;
     // Keep-alive: after this many minutes the session is continued, after the second a new login
@@ -30,7 +31,8 @@ public:
     static constexpr uint32_t kContinueAfterMin = 16;
     static constexpr uint32_t kLoginAfterMin = 26;
 
-    // Loads the device's user list and makes sure the card's save/mag folder exists.
+    // Loads the device's user list and the download list and makes sure the card's save/mag
+    // folder exists. The magazine files are the protocol's.
     explicit CCommonLogicHandler(IThreadTranslate* translate);
     ~CCommonLogicHandler() override = default;
     CCommonLogicHandler(const CCommonLogicHandler&) = delete;
@@ -39,11 +41,7 @@ public:
     uint32_t ProcessMessage(_zTMSG* msg) override;
     uint32_t IsAvailMsg(const _zTMSG& msg) override;
     void LoopUpdate() override;
-    // The download list and its issues come with their own issue; until then there is nothing
-    // to load or delete.
-    void LoopLoadMag() override {}
     void LoopActRec() override {}
-    uint32_t DeleteMag(uint32_t /*issueId*/, const kjchar* /*name*/) override { return 0; }
     void ActiveSessionKey() override;
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
     uint32_t Url2Path(const char* url, kjchar* path, uint8_t create) override;

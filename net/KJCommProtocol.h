@@ -5,7 +5,7 @@
 // reader's instance is a process-long singleton (GetInst) until the process reset; tests make
 // their own with scripted transports. Requests, replies and links run on the network worker;
 // SetUserData and SetUrlClassID on the dispatcher; the account data, the wait lists and the
-// bought list are locked.
+// bought list are locked. It is also the keeper of the magazine files (KJMagFiles).
 #pragma once
 
 #include "core/KJCriSection.h"
@@ -14,6 +14,7 @@
 #include "net/IProtocol.h"
 #include "net/IServerLinkFactory.h"
 #include "net/KJCommMsgQueue.h"
+#include "net/KJMagFiles.h"
 #include "net/KJServerLinks.h"
 #include "net/KJWaitLists.h"
 #include "net/KJXtSequence.h"
@@ -29,7 +30,7 @@ class CRecvPacket;
 class IThreadTranslate;
 class KJCommList;
 
-class KJCommProtocol : public IProtocol {
+class KJCommProtocol : public IProtocol, public KJMagFiles {
 public:
     static constexpr uint32_t kNetBufferSize = 256000;
     static constexpr uint32_t kPlainSize = 1024;

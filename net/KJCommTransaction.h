@@ -20,6 +20,8 @@
 #include <set>
 #include <string>
 
+class KJCommList;
+
 constexpr uint32_t LINKSTATE_DOWN = 0;
 constexpr uint32_t LINKSTATE_UP = 2;
 
@@ -63,7 +65,44 @@ public:
     // Foreground requests pause the background download.
     void PauseLoadMission(const _zTMSG& msg);
 
+    // The download list's operations, forwarded to the common handler; nothing happens in a build
+    // without one. Dispatcher thread.
+    void AddMagToLoadingList(uint32_t id, uint8_t kind) {
+        Loads([&](ILoadMissions& l) { l.AddMagToLoadingList(id, kind); });
+    }
+    void SetMagReaded(uint32_t id, uint8_t mark) {
+        Loads([&](ILoadMissions& l) { l.SetMagReaded(id, mark); });
+    }
+    void SetMagLoaded(uint32_t id, uint8_t flag) {
+        Loads([&](ILoadMissions& l) { l.SetMagLoaded(id, flag); });
+    }
+    void DelLoadMission(uint32_t id) { Loads([&](ILoadMissions& l) { l.DelLoadMission(id); }); }
+    void StartLoadMission(uint32_t id, uint8_t on) {
+        Loads([&](ILoadMissions& l) { l.StartLoadMission(id, on); });
+    }
+    void SwapUp(int32_t index) { Loads([&](ILoadMissions& l) { l.SwapUp(index); }); }
+    void SwapDown(int32_t index) { Loads([&](ILoadMissions& l) { l.SwapDown(index); }); }
+    int SetList2File(KJCommList* list, uint8_t kind) {
+        int done = 0;
+        Loads([&](ILoadMissions& l) { done = l.SetList2File(list, kind); });
+        return done;
+    }
+    int GetList4File(KJCommList* list, uint8_t kind) {
+        int done = 0;
+        Loads([&](ILoadMissions& l) { done = l.GetList4File(list, kind); });
+        return done;
+    }
+    void StopStreamLoad() { Loads([](ILoadMissions& l) { l.StopStreamLoad(); }); }
+    void SetPagePriority(uint16_t index) {
+        Loads([&](ILoadMissions& l) { l.SetPagePriority(index); });
+    }
+
 private:
+    template <typename Call> void Loads(Call&& call) {
+        if (m_handlers.common) {
+            call(*m_handlers.common);
+        }
+    }
     // Stops and deletes the singleton and forgets the factory (KJProcessReset).
     static void Reset();
     // A request for a handler this build lacks is dropped with a console line.

@@ -44,6 +44,22 @@ void KJNetEntry::GetLoadMission() { Transaction()->GetLoadMission(); }
 
 void KJNetEntry::HeartbeatConnectPro() { KJCommProtocol::GetInst()->HeartbeatConnectPro(); }
 
+void KJNetEntry::SetMagLoaded(uint32_t id, uint8_t flag) { Transaction()->SetMagLoaded(id, flag); }
+
 uint32_t KJNetEntry::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
     return Transaction()->PostMsg(id, p1, p2, priority);
+}
+
+void KJNetEntry::SetPagePriority(uint16_t index) { Transaction()->SetPagePriority(index); }
+
+void KJNetEntry::SetList2File(KJCommList* list, uint8_t kind) {
+    Transaction()->SetList2File(list, kind);
+}
+
+int KJNetEntry::GetMagFullName(uint32_t id, kjchar* out) {
+    return KJCommProtocol::GetInst()->GetMagFullName(id, out);
+}
+
+int KJNetEntry::GetMagName(uint32_t id, uint8_t lists, kjchar* out) {
+    return KJCommProtocol::GetInst()->GetMagName(id, lists, out);
 }

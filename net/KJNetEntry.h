@@ -1,13 +1,14 @@
-// The network side as the core runtime reaches it (start-up, clock work, registration screen):
-// the transaction object with the protocol behind it. One process-long instance, installed by
-// kjreader's main; GUI and dispatcher threads call it.
+// The network side as the core runtime reaches it (start-up, clock work, registration screen, page
+// lists and bookmarks): the transaction object with the protocol behind it. One process-long
+// instance, installed by kjreader's main; GUI and dispatcher threads and the worker call it.
 #pragma once
 
+#include "core/IMagNet.h"
 #include "core/INetEntry.h"
 
 class KJCommTransaction;
 
-class KJNetEntry : public INetEntry {
+class KJNetEntry : public INetEntry, public IMagNet {
 public:
     static KJNetEntry* GetInst();
 
@@ -18,6 +19,13 @@ public:
     void GetLoadMission() override;
     void HeartbeatConnectPro() override;
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+
+    // PostMsg above serves the page lists too.
+    void SetMagLoaded(uint32_t id, uint8_t flag) override;
+    void SetPagePriority(uint16_t index) override;
+    void SetList2File(KJCommList* list, uint8_t kind) override;
+    int GetMagFullName(uint32_t id, kjchar* out) override;
+    int GetMagName(uint32_t id, uint8_t lists, kjchar* out) override;
 
 private:
     KJNetEntry() = default;

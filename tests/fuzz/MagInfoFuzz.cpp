@@ -1,11 +1,11 @@
 // A stored magazine file of any bytes: its identity is read within the file and the buffers, the
 // texts come back terminated, and a page list built from it has the header's page count.
-#include "core/IMagNet.h"
 #include "core/KJGStatus.h"
 #include "core/KJImage.h"
 #include "core/KJStoredMag.h"
 #include "core/kjstr.h"
 #include "tests/fuzz/FuzzDevice.h"
+#include "tests/fuzz/FuzzMagNet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,22 +14,10 @@
 
 namespace {
 constexpr uint32_t kIssue = 4242;
-
-// Names the fuzzed file for the page-list builder; nothing else is asked.
-class NameOnly : public IMagNet {
-public:
-    void SetMagLoaded(uint32_t, uint8_t) override {}
-    uint32_t PostMsg(uint32_t, uintptr_t, intptr_t, uint32_t) override { return 1; }
-    void SetPagePriority(uint16_t) override {}
-    void SetList2File(KJCommList*, uint8_t) override {}
-    const kjchar* GetMagFullName(uint32_t) override { return nullptr; }
-    const kjchar* GetMagName(uint32_t, uint8_t) override { return u"m.tpub"; }
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static NameOnly net;
-    IMagNet::Install(&net);
+    FuzzMagNet::Install();
     FuzzDevice::Put("/mmc/mmca1/Korvalen/save/mag/m.tpub", data, size);
     KJImage image;
     kjchar title[KJ_MAG_INFO_UNITS + 1];

@@ -57,11 +57,31 @@ public:
     uint32_t UpdateMagList(uint32_t, uint32_t, uint32_t) override { return 0; }
     uint32_t Url2Path(const char*, kjchar*, uint8_t) override { return 0; }
     uint32_t CreateXMLFile(const char*, const uint8_t*, uint32_t, uint8_t) override { return 0; }
+    // The download list's operations are logged with their arguments in p1 and p2.
+    void AddMagToLoadingList(uint32_t id, uint8_t kind) override { Log("Add", id, kind); }
+    void SetMagReaded(uint32_t id, uint8_t mark) override { Log("Readed", id, mark); }
+    void SetMagLoaded(uint32_t id, uint8_t flag) override { Log("Loaded", id, flag); }
+    void DelLoadMission(uint32_t id) override { Log("DelMission", id, 0); }
+    void StartLoadMission(uint32_t id, uint8_t on) override { Log("StartMission", id, on); }
+    void SwapUp(int32_t index) override { Log("SwapUp", static_cast<uintptr_t>(index), 0); }
+    void SwapDown(int32_t index) override { Log("SwapDown", static_cast<uintptr_t>(index), 0); }
+    int SetList2File(KJCommList* list, uint8_t kind) override {
+        Log("SetList2File", reinterpret_cast<uintptr_t>(list), kind);
+        return 1;
+    }
+    int GetList4File(KJCommList* list, uint8_t kind) override {
+        Log("GetList4File", reinterpret_cast<uintptr_t>(list), kind);
+        return 1;
+    }
+    void StopStreamLoad() override { Log("StopStream", 0, 0); }
+    void SetPagePriority(uint16_t index) override { Log("PagePriority", 0, index); }
 
     // What the local check answers.
     std::atomic<uint32_t> avail{1};
 
 private:
+    void Log(const char* who, uintptr_t p1, uintptr_t p2) { m_log.Add(who, _zTMSG{0, p1, p2, 0}); }
+
     KJNetCallLog& m_log;
 };
 

@@ -1,5 +1,7 @@
 #include "tests/support/KJFakeMagNet.h"
 
+#include "core/kjstr.h"
+
 KJFakeMagNet::KJFakeMagNet() : m_previous(IMagNet::Installed()) {
     IMagNet::Install(this);
 }
@@ -25,11 +27,22 @@ void KJFakeMagNet::SetList2File(KJCommList* list, uint8_t kind) {
     saves.emplace_back(list, kind);
 }
 
-const kjchar* KJFakeMagNet::GetMagFullName(uint32_t) {
-    return fullName.empty() ? nullptr : fullName.c_str();
+namespace {
+int Answer(const std::u16string& text, kjchar* out) {
+    out[0] = 0;
+    if (text.empty()) {
+        return 0;
+    }
+    kjstrcpy(out, text.c_str());
+    return 1;
+}
+} // namespace
+
+int KJFakeMagNet::GetMagFullName(uint32_t, kjchar* out) {
+    return Answer(fullName, out);
 }
 
-const kjchar* KJFakeMagNet::GetMagName(uint32_t, uint8_t lists) {
+int KJFakeMagNet::GetMagName(uint32_t, uint8_t lists, kjchar* out) {
     nameLists.push_back(lists);
-    return magName.empty() ? nullptr : magName.c_str();
+    return Answer(magName, out);
 }

@@ -26,8 +26,8 @@ public:
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
     void SetPagePriority(uint16_t index) override;
     void SetList2File(KJCommList* list, uint8_t kind) override;
-    const kjchar* GetMagFullName(uint32_t id) override;
-    const kjchar* GetMagName(uint32_t id, uint8_t lists) override;
+    int GetMagFullName(uint32_t id, kjchar* out) override;
+    int GetMagName(uint32_t id, uint8_t lists, kjchar* out) override;
 
     // Empty: the lookup answers null.
     std::u16string fullName;

@@ -6,8 +6,9 @@ import os
 import struct
 
 from .binio import NONE32
-from .container import (ENTRY_SIZE, NETWORK_BLOCK, build_cover_file, entry_offset,
-                        index_block, iter_records)
+from .container import (ENTRY_SIZE, NETWORK_BLOCK, NETWORK_ENTRIES, build_cover_file,
+                        entry_offset, index_block, iter_records)
+from .records import KIND_CATALOGUE
 
 
 class StreamAppender:
@@ -38,13 +39,27 @@ class StreamAppender:
             os.fsync(f.fileno())
         return position
 
+    def _read_at(self, offset, size):
+        with open(self.path, "rb") as f:
+            f.seek(offset)
+            return f.read(size)
+
+    def page_count(self):
+        data = self._read_at(20, 2)
+        return struct.unpack("<H", data)[0] if len(data) == 2 else 0
+
     def create_cover(self, issue_id, cover_record, screen=(240, 320)):
         """The cover-only file; an existing non-empty file is left alone
-        (result False)."""
+        (result False). It appears whole or not at all: written to a
+        temporary file, forced to storage and renamed."""
         if not cover_record or self._size() > 0:
             return False
-        with open(self.path, "wb") as f:
+        temp = self.path + ".tmp"
+        with open(temp, "wb") as f:
             f.write(build_cover_file(issue_id, cover_record, screen))
+            f.flush()
+            os.fsync(f.fileno())
+        os.rename(temp, self.path)
         return True
 
     def add_head(self, issue_id):
@@ -55,21 +70,36 @@ class StreamAppender:
 
     def write_index(self, block):
         """The server's header-and-index block at offset 20: every entry reads
-        not downloaded except the first, which points at the cover."""
-        if self._size() == 0:
+        not downloaded except the first when the cover is in the file. A file
+        born empty gets the whole 4556-byte block. Refused (False, nothing
+        written) unless the block holds the 1-500 entries it announces."""
+        size = self._size()
+        if size == 0 or len(block) < 2:
             return False
-        block = bytearray(block)
         count = struct.unpack_from("<H", block, 0)[0]
+        used = 36 + ENTRY_SIZE * count
+        if count == 0 or count > NETWORK_ENTRIES or len(block) < used:
+            return False
+        cover = size > NETWORK_BLOCK and \
+            struct.unpack("<I", self._read_at(56, 4))[0] == NETWORK_BLOCK
+        out = bytearray(block[:used])
+        if size < NETWORK_BLOCK:
+            out += b"\xff" * (NETWORK_BLOCK - 20 - len(out))
         for k in range(count):
             at = 36 + ENTRY_SIZE * k
-            if at + 4 <= len(block):
-                block[at:at + 4] = struct.pack("<I", NONE32 if k else NETWORK_BLOCK)
-        self._write_at(20, bytes(block))
+            out[at:at + 4] = struct.pack("<I", NETWORK_BLOCK if k == 0 and cover else NONE32)
+        # The page count goes last: until then the file reads as it was.
+        self._write_at(22, bytes(out[2:]))
+        self._write_at(20, bytes(out[:2]))
         return True
 
+    def _valid_number(self, number):
+        return self._size() > 0 and 1 <= number <= self.page_count()
+
     def append_page(self, number, record):
-        """Append a record at the end and patch entry `number` to point at it."""
-        if self._size() == 0:
+        """Append a record at the end and patch entry `number` (1 to the page
+        count) to point at it; None when refused."""
+        if not record or not self._valid_number(number):
             return None
         position = self._append(record)
         self._write_at(entry_offset(number), struct.pack("<I", position))
@@ -83,10 +113,15 @@ class StreamAppender:
         self._write_at(entry_offset(number), struct.pack("<I", position))
 
     def mark_present(self, number):
-        """An entry pointing at the current end without data (end of push)."""
-        if number == 0 or self._size() == 0:
+        """A page present without data (end of push): an empty record of the
+        entry's page id and kind appended, and the entry pointed at it."""
+        if not self._valid_number(number):
             return False
-        self.patch_entry(number, self._size())
+        entry = self._read_at(entry_offset(number), ENTRY_SIZE)
+        page_id, kind = struct.unpack_from("<IB", entry, 4)
+        tag = b"CONT" if kind == KIND_CATALOGUE else b"PAGE"
+        position = self._append(tag + struct.pack("<IIIB", 9, page_id, 0, kind))
+        self.patch_entry(number, position)
         return True
 
     def append_strings(self, issue_id, title, issue_text, description):

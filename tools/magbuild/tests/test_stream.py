@@ -81,20 +81,43 @@ class Appender(unittest.TestCase):
         self.assertFalse(writer.create_cover(9, CATALOGUE))
         self.assertEqual(self.read(), before)
 
-    def test_file_born_empty_gets_the_first_twenty_bytes(self):
+    def test_file_born_empty_gets_the_first_twenty_bytes_then_the_whole_block(self):
         writer = StreamAppender(self.path)
         self.assertFalse(writer.write_index(index_block(tiny_issue())))
         writer.add_head(0x11223344)
         self.assertEqual(self.read(), b"KJAG" + struct.pack("<IIII", 0x11223344, *[NOT_DOWNLOADED] * 3))
+        self.assertTrue(writer.write_index(index_block(five_page_issue())))
+        data = self.read()
+        self.assertEqual(len(data), NETWORK_BLOCK)
+        self.assertEqual([e[0] for e in MagView(data).entries], [NOT_DOWNLOADED] * 5)
+        self.assertEqual(set(data[56 + 9 * 5:]), {0xFF})
+        self.assertEqual(writer.append_page(3, b"PAGE" + bytes(13)), NETWORK_BLOCK)
 
-    def test_page_marked_present_without_data(self):
+    def test_hostile_blocks_and_page_numbers_change_nothing(self):
         writer = StreamAppender(self.path)
         writer.create_cover(9, CONTENT)
         writer.write_index(index_block(five_page_issue()))
-        self.assertFalse(writer.mark_present(0))
+        before = self.read()
+        good = index_block(five_page_issue())
+        for block in (good[:-1], struct.pack("<H", 0) + good[2:],
+                      struct.pack("<H", 501) + good[2:] + bytes(9 * 500), b"\x05"):
+            self.assertFalse(writer.write_index(block))
+        for number in (0, 6, 0xFFFF):
+            self.assertIsNone(writer.append_page(number, CATALOGUE))
+            self.assertFalse(writer.mark_present(number))
+        self.assertEqual(self.read(), before)
+
+    def test_page_marked_present_with_an_empty_record(self):
+        writer = StreamAppender(self.path)
+        writer.create_cover(9, CONTENT)
+        issue = five_page_issue()
+        writer.write_index(index_block(issue))
+        end = len(self.read())
         self.assertTrue(writer.mark_present(3))
         data = self.read()
-        self.assertEqual(MagView(data).entry(3)[0], len(data))
+        self.assertEqual(MagView(data).entry(3)[0], end)
+        self.assertEqual(data[end:], b"PAGE" + struct.pack("<IIIB", 9, issue.pages[2].page_id, 0,
+                                                           issue.kind_of(3)))
 
     def test_strings_appended_and_their_offsets_set(self):
         writer = StreamAppender(self.path)
