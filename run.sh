@@ -33,15 +33,19 @@ cmake --build "$build" -j "${KJ_JOBS:-6}" --target kjreader tulve kj_loopbind
 
 [ -z "$fresh" ] || rm -rf "$device"
 mkdir -p "$device/mmc/mmca1" # a memory card is in the phone
+# The SMS centre's folders, at the device's default places (platform/ZSMSSession.h).
+mkdir -p "$device/sms/outbox" "$device/sms/inbox"
 
-# The local service with the gateway in front, on the first free 127.0.0.N; it ends with this
-# script (which becomes the reader).
+# The local service with the gateway in front, on the first free 127.0.0.N, also playing the SMS
+# centre on the device's folders; it ends with this script (which becomes the reader).
 echo "== starting the local service and the WAP gateway"
 service_out=$build/service.out
 ready=""
 for n in $(seq 2 60); do
     python3 tools/service --addr "127.0.0.$n" --content data/demo/service \
         --log "$build/service-requests.log" --gateway --address-files "$dist/icon" \
+        --sms-outbox "$device/sms/outbox" --sms-inbox "$device/sms/inbox" \
+        --sms-script data/demo/sms-answers.txt \
         --parent-pid $$ >"$service_out" 2>"$build/service.err" &
     service=$!
     for _ in $(seq 1 200); do
@@ -68,7 +72,7 @@ if [ -z "$ready" ]; then
     exit 1
 fi
 echo "$(grep '^ready' "$service_out")"
-echo "   address files in $dist/icon; request log in $build/service-requests.log"
+echo "   address files in $dist/icon; request log (also of each SMS) in $build/service-requests.log"
 
 free_port() {
     python3 - "$1" <<'PY'

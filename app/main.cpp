@@ -3,13 +3,24 @@
 #include "app/KJWidget.h"
 #include "core/KJGStatus.h"
 #include "core/KJTextBuffer.h"
+#include "net/KJLSMSClient.h"
 #include "net/KJNetEntry.h"
+#include "net/KJSMSPayService.h"
 #include "platform/ZApplication.h"
 #include "screens/main/KJScreenFactory.h"
 #include "ui/KJEditor.h"
 #include "ui/UIRootBoard.h"
 
 #include <cstdio>
+
+namespace {
+// The SMS client and the payment service live for the process.
+IPayService* MakePayService() {
+    KJLSMSClient* client = new KJLSMSClient();
+    KJSMSClient::SetInstance(client);
+    return new KJSMSPayService(client);
+}
+} // namespace
 
 int main(int argc, char** argv) {
     KJTextBuffer::Bind();
@@ -28,6 +39,7 @@ int main(int argc, char** argv) {
     KJScreenFactory::Install();
     INetEntry::Install(KJNetEntry::GetInst());
     IMagNet::Install(KJNetEntry::GetInst());
+    KJWidget::SetPayServiceMaker(MakePayService);
     KJWidget* window = new KJWidget(nullptr, "kj");
     app.setMainWidget(window);
     // The text entry fields are platform widgets over the window, made here on the GUI thread.

@@ -19,8 +19,15 @@ struct _USER_PAYMENT {
 };
 static_assert(sizeof(_USER_PAYMENT) == 32, "the payment order is 32 bytes");
 
-// Built by the network side from the payment-configuration answer.
-struct _USER_PAYMENT_ACK;
+// Built on the heap (new) by the network side from the payment-configuration answer, with the
+// configuration text on the heap (new[]); the payment service deletes both.
+struct _USER_PAYMENT_ACK {
+    uint32_t value;          // written for "$MNO"
+    kjchar serviceNumber[12]; // where the payment SMS goes and the only sender answers come from
+    kjchar text[21];
+    kjchar stepText[11];     // written for "$STP"
+    kjchar* config;          // zero-terminated configuration text
+};
 
 class IPayService {
 public:

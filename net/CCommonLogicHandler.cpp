@@ -141,7 +141,7 @@ uint32_t CCommonLogicHandler::Request(const _zTMSG& msg) {
         Post(PREQ_GET_MAG_PICS, p1, p2, PRIO_NORMAL);
         return 1;
     default:
-        return 0;
+        return MoneyRequest(msg);
     }
 }
 
@@ -217,7 +217,7 @@ uint32_t CCommonLogicHandler::Answer(const _zTMSG& msg) {
         }
         return 1;
     default:
-        return 0;
+        return MoneyAnswer(msg);
     }
 }
 
@@ -231,6 +231,7 @@ void CCommonLogicHandler::LoggedIn() {
     m_loginTime.store(now);
     m_sessionTime.store(now);
     m_lastCheck.store(now);
+    m_balanceKnown.store(false);
     _GET_BALANCE_ACK account{};
     account.valueC = 0xFFFFFFFFu;
     KJUserInfo* user = KJUserInfo::GetInst();
@@ -287,6 +288,7 @@ void CCommonLogicHandler::ListAnswer(const _zTMSG& msg) {
     }
     if (id == PANS_LIST_BY_CLASS) {
         ToScreens(ANS_CLASS_LIST, p1, static_cast<intptr_t>(p2));
+        AskFees(kClassListKind, p1);
         if (KJWord32(p2) == 3) {
             Post(PREQ_GET_MAG_PICS, kClassListKind, static_cast<intptr_t>(p1), PRIO_NORMAL);
         }
@@ -296,6 +298,7 @@ void CCommonLogicHandler::ListAnswer(const _zTMSG& msg) {
     if (sub == LISTSUB_P || sub == LISTSUB_HOT || sub == 5) {
         ToScreens(ANS_LIST, p1, static_cast<intptr_t>(sub));
     }
+    AskFees(static_cast<uint8_t>(sub), p1);
     Post(PREQ_GET_MAG_PICS, sub, static_cast<intptr_t>(p1), PRIO_NORMAL);
 }
 
@@ -495,6 +498,9 @@ uint32_t CCommonLogicHandler::IsAvailMsg(const _zTMSG& msg) {
             return 0;
         }
         state = IsAvailMagList(static_cast<uint8_t>(type), static_cast<uint8_t>(sub));
+        if (state == KJCacheState::Valid && FeesMissing()) {
+            AskFees(static_cast<uint8_t>(sub), type);
+        }
         if (state == KJCacheState::Valid && !CoversPresent()) {
             Post(PREQ_GET_MAG_PICS, sub, static_cast<intptr_t>(type), PRIO_NORMAL);
         }
@@ -511,6 +517,9 @@ uint32_t CCommonLogicHandler::IsAvailMsg(const _zTMSG& msg) {
     case REQ_LIST_BY_CLASS: {
         uint16_t classId = static_cast<uint16_t>(msg.p1 & 0xFFFF);
         state = IsAvailClassList(classId);
+        if (state == KJCacheState::Valid && FeesMissing()) {
+            AskFees(kClassListKind, classId);
+        }
         if (state == KJCacheState::Valid && KJWord32(msg.p2) == 3 && !CoversPresent()) {
             Post(PREQ_GET_MAG_PICS, kClassListKind, classId, PRIO_NORMAL);
         }
@@ -523,6 +532,8 @@ uint32_t CCommonLogicHandler::IsAvailMsg(const _zTMSG& msg) {
     case REQ_COVER:
     case REQ_READ_MAG:
         return IsAvailMagMsg(msg);
+    case REQ_BALANCE:
+        return m_balanceKnown.load() && KJWord32(msg.p1) == 0 ? 0 : 1;
     default:
         return 1;
     }
@@ -598,4 +609,260 @@ uint32_t CCommonLogicHandler::Url2Path(const char* url, kjchar* path, uint8_t cr
 uint32_t CCommonLogicHandler::CreateXMLFile(const char* name, const uint8_t* data, uint32_t length,
                                             uint8_t kind) {
     return KJListCache::CreateXMLFile(name, data, length, kind);
+}
+
+// ---- money and account changes -------------------------------------------------------------
+
+namespace {
+bool NeverCharged() { return Ini().accountMode == 2; }
+
+// A heap copy of a record, taken under its lock: the request carries its own, so a later change
+// cannot alter one on its way.
+template <typename T> T* Copy(std::mutex& lock, const T& record) {
+    std::lock_guard<std::mutex> hold(lock);
+    return new T(record);
+}
+
+// Posts a record as p1 of a request, whose builder frees it; a refused one is freed here.
+template <typename T> void PostOwned(IThreadTranslate* translate, uint32_t id, T* record) {
+    if (translate == nullptr ||
+        translate->PostMsg(id, reinterpret_cast<uintptr_t>(record), 0, PRIO_FIRST) == 0) {
+        delete record;
+    }
+}
+
+template <size_t N> void CopyField(char (&field)[N], const char* text) {
+    memset(field, 0, N);
+    memcpy(field, text, strnlen(text, N - 1));
+}
+} // namespace
+
+void CCommonLogicHandler::AskFees(uint8_t kind, uintptr_t id) {
+    if (!NeverCharged()) {
+        Post(PREQ_GET_MAG_PRICE, kind, static_cast<intptr_t>(id), PRIO_FIRST);
+    }
+}
+
+bool CCommonLogicHandler::FeesMissing() {
+    for (uint16_t i = 0; m_catalog != nullptr && i < m_catalog->Length(); ++i) {
+        const _MAG_CATALOG_ITEM* item = static_cast<const _MAG_CATALOG_ITEM*>(m_catalog->Value(i));
+        _MAG_FEE_INFO fee{};
+        if (item != nullptr && !GetMagFee(item->magId, &fee)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CCommonLogicHandler::GetMagFee(uint32_t magId, _MAG_FEE_INFO* fee) {
+    KJCommList* fees = KJTulVe::GetInst()->GetMagFeeList();
+    for (uint16_t i = 0; fees != nullptr && i < fees->Length(); ++i) {
+        const _MAG_FEE_INFO* f = static_cast<const _MAG_FEE_INFO*>(fees->Value(i));
+        if (f != nullptr && f->magId == magId) {
+            *fee = *f;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t CCommonLogicHandler::MoneyRequest(const _zTMSG& msg) {
+    uintptr_t p1 = msg.p1;
+    switch (KJWord32(msg.id)) {
+    case REQ_BALANCE:
+        Post(PREQ_GET_BALANCE, 0, 0, PRIO_FIRST);
+        return 1;
+    case REQ_FEES:
+        AskFees(static_cast<uint8_t>(p1 & 0xFF), msg.p2);
+        return 1;
+    case REQ_BUY_MAG:
+        Post(PREQ_BUY_MAG, p1, 0, PRIO_NORMAL);
+        return 1;
+    case REQ_MODIFY_USER:
+        PostOwned(m_translate, PREQ_MODIFY_USER, Copy(m_userInfoLock, m_userInfo));
+        return 1;
+    case REQ_NOMINATE_FRIEND:
+        PostOwned(m_translate, PREQ_NOMINATE_FRIEND, Copy(m_userInfoLock, m_nominate));
+        return 1;
+    case REQ_APPLY_VIP:
+        Post(PREQ_APPLY_VIP, 0, 0, PRIO_FIRST);
+        return 1;
+    case REQ_CANCEL_VIP:
+        Post(PREQ_CANCEL_VIP, p1, 0, PRIO_FIRST);
+        return 1;
+    case REQ_PAY_BY_CARD:
+        PostOwned(m_translate, PREQ_PAY_BY_CARD, reinterpret_cast<_PAYMENT_BY_CARD*>(p1));
+        return 1;
+    case PAYMSG_START:
+    case PAYMSG_CANCEL:
+        // The payment service runs on the dispatcher, where the application singleton hands
+        // these to it.
+        ToScreens(KJWord32(msg.id), msg.p1, static_cast<intptr_t>(msg.p2));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+uint32_t CCommonLogicHandler::MoneyAnswer(const _zTMSG& msg) {
+    uintptr_t p1 = msg.p1;
+    uintptr_t p2 = msg.p2;
+    uint32_t err = Failed(p1) ? KJWord32(p2) : 0;
+    switch (KJWord32(msg.id)) {
+    case PANS_MAG_PRICE:
+        FeeAnswer(msg);
+        return 1;
+    case PANS_BALANCE:
+        if (Failed(p1)) {
+            ToScreens(ANS_ERROR, err, REQ_BALANCE);
+            return 1;
+        }
+        m_balanceKnown.store(true);
+        ToScreens(ANS_BALANCE, 0, 0);
+        return 1;
+    case PANS_BUY_MAG:
+        if (Failed(p1)) {
+            ToScreens(ANS_ERROR, err, REQ_BUY_MAG);
+        } else if (KJWord32(p1) <= BUYRES_3) {
+            ToScreens(ANS_BUY_RESULT, p1, static_cast<intptr_t>(p2));
+        }
+        return 1;
+    case PANS_MODIFY_USER:
+        if (Failed(p1)) {
+            ToScreens(ANS_ERROR, err, REQ_MODIFY_USER);
+            return 1;
+        }
+        UserModified();
+        ToScreens(ANS_USER_MODIFIED, 0, 0);
+        return 1;
+    case PANS_NOMINATE_FRIEND:
+        Done(p1, ANS_FRIEND_NOMINATED, err, REQ_NOMINATE_FRIEND);
+        return 1;
+    case PANS_APPLY_VIP:
+        ApplyVIPAck(msg);
+        return 1;
+    // Their failures carry no reason: the last network error tells it.
+    case PANS_CANCEL_VIP:
+        Done(p1, ANS_VIP_CANCELLED, GetNetError(), REQ_CANCEL_VIP);
+        return 1;
+    case PANS_PAY_BY_CARD:
+        Done(p1, ANS_CARD_PAID, GetNetError(), REQ_PAY_BY_CARD);
+        return 1;
+    case PANS_PAYMENT_INFO:
+        ToScreens(PAYMSG_CONFIG, p1, static_cast<intptr_t>(p2));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CCommonLogicHandler::Done(uintptr_t p1, uint32_t answer, uint32_t err, uint32_t request) {
+    if (Failed(p1)) {
+        ToScreens(ANS_ERROR, err, request);
+    } else {
+        ToScreens(answer, 0, 0);
+    }
+}
+
+void CCommonLogicHandler::FeeAnswer(const _zTMSG& msg) {
+    if (Failed(msg.p1)) {
+        ToScreens(ANS_ERROR, msg.p2, REQ_FEES);
+        return;
+    }
+    intptr_t id = static_cast<intptr_t>(msg.p2);
+    switch (KJWord32(msg.p1)) {
+    case 1:
+        ToScreens(ANS_LIST, static_cast<uintptr_t>(id), 1);
+        return;
+    case 2:
+        ToScreens(ANS_LIST, static_cast<uintptr_t>(id), 18);
+        return;
+    case 5:
+        ToScreens(ANS_LIST, static_cast<uintptr_t>(id), 21);
+        return;
+    case kClassListKind:
+        ToScreens(ANS_CLASS_LIST, static_cast<uintptr_t>(id), 0);
+        return;
+    default:
+        return;
+    }
+}
+
+void CCommonLogicHandler::ApplyVIPAck(const _zTMSG& msg) {
+    if (Failed(msg.p1)) {
+        ToScreens(ANS_ERROR, GetNetError(), REQ_APPLY_VIP);
+        return;
+    }
+    // The answer's own result code: 0, or a code the server sends with success (134: held).
+    ToScreens(ANS_VIP_APPLIED, msg.p2, 0);
+}
+
+void CCommonLogicHandler::UserModified() {
+    _USERINFO info{};
+    {
+        std::lock_guard<std::mutex> lock(m_userInfoLock);
+        info = m_userInfo;
+    }
+    KJUserInfo* user = KJUserInfo::GetInst();
+    if (_zTPRIVATEINI* ini = user->GetPrivateIni()) {
+        memcpy(ini->mobile, info.mobile, sizeof ini->mobile);
+        ini->mobile[sizeof ini->mobile - 1] = 0;
+        user->WritePrivateIni();
+    }
+    char password[sizeof info.password + 1] = {};
+    memcpy(password, info.password, sizeof info.password);
+    user->SetPassWord(password);
+    kjchar nick[sizeof info.nick / sizeof info.nick[0] + 1] = {};
+    memcpy(nick, info.nick, sizeof info.nick);
+    user->SetUserNick(nick);
+    user->WriteBaseUserInfo();
+}
+
+uint32_t CCommonLogicHandler::ModifyUserInfo(const char* mobile, const char* password,
+                                             const kjchar* nick) {
+    if (mobile == nullptr && password == nullptr && nick == nullptr) {
+        return 0;
+    }
+    KJUserInfo* user = KJUserInfo::GetInst();
+    _USERINFO info{};
+    const _zTPRIVATEINI* ini = user->GetPrivateIni();
+    char storedMobile[sizeof ini->mobile + 1] = {};
+    if (ini != nullptr) {
+        memcpy(storedMobile, ini->mobile, sizeof ini->mobile);
+    }
+    CopyField(info.mobile, mobile != nullptr ? mobile : storedMobile);
+    CopyField(info.password, password != nullptr ? password : user->GetPassWord());
+    kjstrcpy(info.nick, nick != nullptr ? nick : user->GetUserNick(),
+             sizeof info.nick / sizeof info.nick[0]);
+    {
+        std::lock_guard<std::mutex> lock(m_userInfoLock);
+        m_userInfo = info;
+    }
+    if (m_translate != nullptr) {
+        m_translate->PostMsg(REQ_MODIFY_USER, 0, 0, PRIO_NORMAL);
+    }
+    return 1;
+}
+
+uint32_t CCommonLogicHandler::SetNominateFriendData(const kjchar* name, uint8_t count,
+                                                    const char* number) {
+    if (name == nullptr || count == 0 || kjstrlen(name) > KJMoneyPackets::kMaxNominateName) {
+        return 0;
+    }
+    _NOMINATE nominate{};
+    kjstrcpy(nominate.name, name, sizeof nominate.name / sizeof nominate.name[0]);
+    nominate.count = count < KJMoneyPackets::kMaxNominateNumbers
+                         ? count
+                         : KJMoneyPackets::kMaxNominateNumbers;
+    for (uint8_t i = 0; i < nominate.count; ++i) {
+        CopyField(nominate.numbers[i], number != nullptr ? number : "");
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_userInfoLock);
+        m_nominate = nominate;
+    }
+    if (m_translate != nullptr) {
+        m_translate->PostMsg(REQ_NOMINATE_FRIEND, 0, 0, PRIO_NORMAL);
+    }
+    return 1;
 }

@@ -13,9 +13,11 @@
 #include "core/KJTypes.h"
 #include "net/ICommonLogicHandler.h"
 #include "net/KJLoadMissions.h"
+#include "net/KJMoneyPackets.h"
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class IThreadTranslate;
 class KJCommList;
@@ -61,6 +63,16 @@ public:
     // Whether every title of the catalogue list has its cover on the card.
     bool CoversPresent();
 
+    // The user's data change: each text given (cut to its field), or the stored one; queues the
+    // change. 0 (nothing queued) when all three are null. Any thread.
+    uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
+    // A recommendation to a friend: the name (at most 25 units) and count are needed, the number
+    // goes into each of the count slots (at most 3). 0 when nothing is queued. Any thread.
+    uint32_t SetNominateFriendData(const kjchar* name, uint8_t count,
+                                   const char* number) override;
+    // A copy of the fee record of a magazine; false when the fee list has none. Any thread.
+    bool GetMagFee(uint32_t magId, _MAG_FEE_INFO* fee) override;
+
     // Seconds since the epoch of the last successful login (0: none yet) and of the session.
     int64_t LoginTime() const { return m_loginTime.load(); }
     int64_t SessionTime() const { return m_sessionTime.load(); }
@@ -74,6 +86,16 @@ private:
     void UsersFound(const _zTMSG& msg);
     void ListAnswer(const _zTMSG& msg);
     void PicsAnswer(const _zTMSG& msg);
+    uint32_t MoneyRequest(const _zTMSG& msg);
+    uint32_t MoneyAnswer(const _zTMSG& msg);
+    // An answer without data: its screen answer, or ANS_ERROR (err, request) when it failed.
+    void Done(uintptr_t p1, uint32_t answer, uint32_t err, uint32_t request);
+    void FeeAnswer(const _zTMSG& msg);
+    void UserModified();
+    void ApplyVIPAck(const _zTMSG& msg);
+    // The fees of a list (kind, id), unless the account is never charged.
+    void AskFees(uint8_t kind, uintptr_t id);
+    bool FeesMissing();
     void LoadUsers();
     void WriteUsers();
     KJCacheState CacheOf(const kjchar* path, uint8_t form);
@@ -91,4 +113,12 @@ private:
     std::atomic<int64_t> m_lastCheck{0};
     // An automatic registration is under way (user ids asked, or registering).
     std::atomic<bool> m_autoRegBusy{false};
+    // Set by a balance answer, cleared at login: a balance request without force is then
+    // answered by what is held.
+    std::atomic<bool> m_balanceKnown{false};
+    // The last user change asked for (stored when its answer arrives) and the last
+    // recommendation; each request carries a copy of its own.
+    std::mutex m_userInfoLock;
+    _USERINFO m_userInfo{};
+    _NOMINATE m_nominate{};
 };

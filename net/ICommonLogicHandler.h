@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct _MAG_FEE_INFO;
+
 class ICommonLogicHandler : public IHandler, public virtual ILoadMissions {
 public:
     // 0 nothing to send, 1 send, 2 send while local data are already shown.
@@ -24,4 +26,10 @@ public:
     virtual uint32_t Url2Path(const char* url, kjchar* path, uint8_t create) = 0;
     virtual uint32_t CreateXMLFile(const char* name, const uint8_t* data, uint32_t length,
                                    uint8_t kind) = 0;
+    // The account screens' user change and recommendation (any thread), and the fee of a title.
+    virtual uint32_t ModifyUserInfo(const char* mobile, const char* password,
+                                    const kjchar* nick) = 0;
+    virtual uint32_t SetNominateFriendData(const kjchar* name, uint8_t count,
+                                           const char* number) = 0;
+    virtual bool GetMagFee(uint32_t magId, _MAG_FEE_INFO* fee) = 0;
 };

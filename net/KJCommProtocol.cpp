@@ -7,6 +7,7 @@
 #include "core/KJProcessReset.h"
 #include "core/KJProcessValues.h"
 #include "core/KJTea.h"
+#include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "net/IThreadTranslate.h"
 #include "core/KJFile.h"
@@ -16,6 +17,7 @@
 #include "net/KJCatalogPackets.h"
 #include "net/KJListCache.h"
 #include "net/KJMediaPackets.h"
+#include "net/KJMoneyPackets.h"
 #include "net/KJNetConfig.h"
 #include "net/KJNetDef.h"
 #include "net/KJServerLinkFactory.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -142,6 +145,24 @@ const KJCommProtocol::Request* KJCommProtocol::FindRequest(uint32_t id) {
          PRIO_NORMAL, true},
         {PREQ_GET_MAGAZINE, LINK_MEDIA, nullptr, LINK_MEDIA, PANS_MAGAZINE, Reason::Issue,
          PRIO_NORMAL, true},
+        {PREQ_GET_MAG_PRICE, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_MAG_PRICE,
+         Reason::Error, PRIO_FIRST, true},
+        {PREQ_BUY_MAG, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_BUY_MAG, Reason::Error,
+         PRIO_FIRST, true},
+        {PREQ_MODIFY_USER, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_MODIFY_USER,
+         Reason::Error, PRIO_FIRST, true},
+        {PREQ_NOMINATE_FRIEND, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_NOMINATE_FRIEND,
+         Reason::Error, PRIO_FIRST, true},
+        {PREQ_APPLY_VIP, LINK_BUSINESS, &KJCommProtocol::ApplyVIP, LINK_BUSINESS, PANS_APPLY_VIP,
+         Reason::Zero, PRIO_FIRST},
+        {PREQ_CANCEL_VIP, LINK_BUSINESS, &KJCommProtocol::CancelVIP, LINK_BUSINESS,
+         PANS_CANCEL_VIP, Reason::Zero, PRIO_FIRST},
+        {PREQ_PAY_BY_CARD, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_PAY_BY_CARD, Reason::Zero,
+         PRIO_FIRST, true},
+        {PREQ_GET_PAYMENT_INFO, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_PAYMENT_INFO,
+         Reason::Zero, PRIO_FIRST, true},
+        {PREQ_GET_UPDATE, LINK_UPDATE, &KJCommProtocol::GetUpdatePacket, LINK_BUSINESS, 0,
+         Reason::None, PRIO_FIRST},
     };
     for (const Request& row : kRequests) {
         if (row.id == id) {
@@ -294,6 +315,10 @@ uint32_t KJCommProtocol::SendRequest(const _zTMSG& msg, const Request& row) {
         Post(PANS_MAG_PICS, Low8(msg.p1), Low16(msg.p2), PRIO_NORMAL);
         return 1;
     }
+    if (row.id == PREQ_GET_MAG_PRICE && built == 2) {
+        // Every fee is known: nothing was asked, so nothing is awaited.
+        return 1;
+    }
     if (row.waitLink != 0) {
         m_waits.Append(msg, row.waitLink, m_sequence.Current());
     }
@@ -325,6 +350,23 @@ uint32_t KJCommProtocol::Build(const Request& row, const _zTMSG& msg, uint32_t i
         const uint16_t page = Low16(msg.p2);
         return GetMagazine(ip, port, KJWord32(msg.p1), 1, &page);
     }
+    case PREQ_GET_MAG_PRICE:
+        return GetMagFeeEx(ip, port, Low8(msg.p1), Low16(msg.p2));
+    case PREQ_BUY_MAG:
+        return UserBuyMag(ip, port, KJWord32(msg.p1));
+    case PREQ_MODIFY_USER:
+        return ModifyUser(ip, port, reinterpret_cast<_USERINFO*>(msg.p1));
+    case PREQ_NOMINATE_FRIEND: {
+        std::unique_ptr<_NOMINATE> nominate(reinterpret_cast<_NOMINATE*>(msg.p1));
+        if (nominate) {
+            SetNominate(*nominate);
+        }
+        return NominateFriend(ip, port);
+    }
+    case PREQ_PAY_BY_CARD:
+        return PaymentByCard(ip, port, reinterpret_cast<_PAYMENT_BY_CARD*>(msg.p1));
+    case PREQ_GET_PAYMENT_INFO:
+        return GetPaymentInfo(ip, port, reinterpret_cast<_USER_PAYMENT*>(msg.p2));
     default:
         return 0;
     }
@@ -338,6 +380,8 @@ uint32_t KJCommProtocol::ServerAddress(uint8_t link) const {
         return m_links.MediaAddress();
     case LINK_FEED:
         return m_links.FeedAddress();
+    case LINK_UPDATE:
+        return m_links.UpdateAddress();
     default:
         return m_links.BusinessAddress();
     }
@@ -350,6 +394,9 @@ void KJCommProtocol::PostFailure(const Request& row, uintptr_t issue) {
     if (row.reason == Reason::Issue) {
         Post(row.failId, kFailed, static_cast<intptr_t>(KJWord32(issue)), row.failPriority);
         return;
+    }
+    if (row.id == PREQ_GET_PAYMENT_INFO) {
+        ToScreens(ANS_ERROR, static_cast<uintptr_t>(ErrorWord()), PAYMSG_START);
     }
     Post(row.failId, kFailed, row.reason == Reason::Error ? ErrorWord() : 0, row.failPriority);
 }
@@ -866,6 +913,27 @@ uint32_t KJCommProtocol::UnpackData(const XT_HEAD* head, const uint8_t* body) {
         return ReqMagClassAck(body, length);
     case CMD_GET_LIST_BY_CLASS_ACK:
         return ReqMagInfoByNameAck(body, length);
+    case CMD_GET_MAG_PRICE_ACK:
+        return ReqMagPriceAck(body, length, matched);
+    case CMD_BUY_MAG_ACK:
+        return ReqBuyMagAck(body, length, matched);
+    case CMD_GET_BALANCE_ACK:
+        return ReqBalanceInfoAck(body, length, PANS_BALANCE);
+    case CMD_APPLY_VIP_ACK:
+        return ReqBalanceInfoAck(body, length, PANS_APPLY_VIP);
+    case CMD_PAY_BY_CARD_ACK:
+        return ReqBalanceInfoAck(body, length, PANS_PAY_BY_CARD);
+    case CMD_CANCEL_VIP_ACK:
+        return CancelVIPAck(body, length);
+    case CMD_MODIFY_USER_ACK:
+        return ReqModifyUserAck(body, length);
+    case CMD_NOMINATE_FRIEND_ACK:
+        return ReqNominateFriendAck(body, length);
+    case CMD_GET_PAYMENT_INFO_ACK:
+        return ReqPaymentInfoAck(body, length);
+    case CMD_GET_UPDATE_ACK:
+        // Server data go into the update archive only when the reader asked for them.
+        return matched.id == PREQ_GET_UPDATE ? ReqUpdatePacketAck(body, length) : 0;
     case CMD_GET_MAG_PICS_ACK: {
         uint32_t ok = ReqMagPicsAck(body, length);
         if (ok != 0) {
@@ -1382,4 +1450,292 @@ uint32_t KJCommProtocol::ReqPushMagAck(const uint8_t* body, uint32_t length,
         Post(PANS_MAGAZINE, c.page, static_cast<intptr_t>(pages.issue), PRIO_NORMAL);
     }
     return pages.count != 0 ? 1 : 0;
+}
+// ---- money and account changes -------------------------------------------------------------
+
+namespace {
+bool HasFee(KJCommList* fees, uint32_t magId) {
+    for (uint16_t i = 0; fees != nullptr && i < fees->Length(); ++i) {
+        const _MAG_FEE_INFO* fee = static_cast<const _MAG_FEE_INFO*>(fees->Value(i));
+        if (fee != nullptr && fee->magId == magId) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+uint32_t KJCommProtocol::GetMagFeeEx(uint32_t ip, uint32_t port, uint8_t kind, uint16_t id) {
+    if (GetMagIssueIDFromFile(kind, id) == 0) {
+        return 0;
+    }
+    KJCommList* fees = KJTulVe::GetInst()->GetMagFeeList();
+    uint32_t missing[KJCatalogPackets::kMaxPictureIds];
+    uint8_t n = 0;
+    for (uint32_t magId : m_collected) {
+        if (!HasFee(fees, magId) && n < KJCatalogPackets::kMaxPictureIds) {
+            missing[n++] = magId;
+        }
+    }
+    if (n == 0) {
+        return 2;
+    }
+    return GetMagPrice(ip, port, missing, n);
+}
+
+uint32_t KJCommProtocol::GetMagPrice(uint32_t ip, uint32_t port, const uint32_t* ids, uint8_t n) {
+    return SendSession(ip, port, CMD_GET_MAG_PRICE,
+                       KJMoneyPackets::MagPrice(m_plain, kPlainSize, GetUserID(), ids, n));
+}
+
+uint32_t KJCommProtocol::UserBuyMag(uint32_t ip, uint32_t port, uint32_t id) {
+    return SendSession(ip, port, CMD_BUY_MAG,
+                       KJMoneyPackets::BuyMag(m_plain, kPlainSize, GetUserID(), id));
+}
+
+uint32_t KJCommProtocol::ModifyUser(uint32_t ip, uint32_t port, _USERINFO* info) {
+    std::unique_ptr<_USERINFO> owned(info);
+    if (!owned) {
+        return 0;
+    }
+    uint32_t n = KJMoneyPackets::ModifyUser(m_plain, kPlainSize, GetUserID(), *owned);
+    memset(owned.get(), 0, sizeof *owned);
+    return SendSession(ip, port, CMD_MODIFY_USER, n);
+}
+
+void KJCommProtocol::SetNominate(const _NOMINATE& nominate) {
+    KJCriLock lock(m_accountLock);
+    m_nominate = nominate;
+}
+
+uint32_t KJCommProtocol::NominateFriend(uint32_t ip, uint32_t port) {
+    _NOMINATE nominate{};
+    {
+        KJCriLock lock(m_accountLock);
+        nominate = m_nominate;
+    }
+    return SendSession(ip, port, CMD_NOMINATE_FRIEND,
+                       KJMoneyPackets::NominateFriend(m_plain, kPlainSize, GetUserID(), nominate));
+}
+
+uint32_t KJCommProtocol::ApplyVIP(uint32_t ip, uint32_t port) {
+    return SendSession(ip, port, CMD_APPLY_VIP,
+                       KJMoneyPackets::ApplyVIP(m_plain, kPlainSize, GetUserID()));
+}
+
+uint32_t KJCommProtocol::CancelVIP(uint32_t ip, uint32_t port) {
+    return SendSession(ip, port, CMD_CANCEL_VIP,
+                       KJMoneyPackets::CancelVIP(m_plain, kPlainSize, GetUserID()));
+}
+
+uint32_t KJCommProtocol::PaymentByCard(uint32_t ip, uint32_t port, _PAYMENT_BY_CARD* card) {
+    std::unique_ptr<_PAYMENT_BY_CARD> owned(card);
+    if (!owned) {
+        return 0;
+    }
+    uint32_t n = KJMoneyPackets::PayByCard(m_plain, kPlainSize, GetUserID(), *owned);
+    // The card's password is not kept past its packet.
+    memset(owned.get(), 0, sizeof *owned);
+    return SendSession(ip, port, CMD_PAY_BY_CARD, n);
+}
+
+uint32_t KJCommProtocol::GetPaymentInfo(uint32_t ip, uint32_t port, _USER_PAYMENT* order) {
+    std::unique_ptr<_USER_PAYMENT> owned(order);
+    if (!owned) {
+        return 0;
+    }
+    return SendSession(ip, port, CMD_GET_PAYMENT_INFO,
+                       KJMoneyPackets::PaymentInfo(m_plain, kPlainSize, GetUserID(), *owned));
+}
+
+uint32_t KJCommProtocol::ReqMagPriceAck(const uint8_t* body, uint32_t length,
+                                        const KJWaitRecord& matched) {
+    CRecvPacket in(body, length);
+    std::vector<_MAG_FEE_INFO> fees;
+    if (Passed(in, body, length) == 0) {
+        Post(PANS_MAG_PRICE, kFailed, ErrorWord(), PRIO_NORMAL);
+        return 0;
+    }
+    if (!KJMoneyPackets::ReadFees(in, &fees)) {
+        SetNetError(NETERR_BAD_HEADER);
+        Post(PANS_MAG_PRICE, kFailed, ErrorWord(), PRIO_NORMAL);
+        return 0;
+    }
+    KJCommList* list = KJTulVe::GetInst()->GetMagFeeList();
+    for (const _MAG_FEE_INFO& fee : fees) {
+        if (list == nullptr || HasFee(list, fee.magId)) {
+            continue;
+        }
+        _MAG_FEE_INFO* value = KJCommList::NewValue<_MAG_FEE_INFO>();
+        if (value == nullptr) {
+            break;
+        }
+        *value = fee;
+        if (list->Append(value) == 0) {
+            free(value);
+            break;
+        }
+    }
+    Post(PANS_MAG_PRICE, Low8(matched.p1), Low16(matched.p2), PRIO_NORMAL);
+    return 1;
+}
+
+uint32_t KJCommProtocol::ReqBuyMagAck(const uint8_t* body, uint32_t length,
+                                      const KJWaitRecord& matched) {
+    uint32_t issueId = KJWord32(matched.p1);
+    CRecvPacket in(body, length);
+    if (Passed(in, body, length) == 0) {
+        Post(PANS_BUY_MAG, kFailed, ErrorWord(), PRIO_NORMAL);
+        return 0;
+    }
+    if (body[0] != NETERR_SRV_128) {
+        KJBuyAnswer answer{};
+        if (!KJMoneyPackets::ReadBuy(in, &answer)) {
+            SetNetError(NETERR_BAD_HEADER);
+            Post(PANS_BUY_MAG, kFailed, ErrorWord(), PRIO_NORMAL);
+            return 0;
+        }
+        KJUserInfo::GetInst()->SetUserAccount(answer.valueA, answer.valueB, answer.date,
+                                              answer.valueC);
+    }
+    if (m_buyResult == BUYRES_BOUGHT || m_buyResult == BUYRES_2) {
+        SetBuyState(issueId);
+    }
+    Post(PANS_BUY_MAG, m_buyResult, static_cast<intptr_t>(issueId), PRIO_NORMAL);
+    return 1;
+}
+
+uint32_t KJCommProtocol::ReqBalanceInfoAck(const uint8_t* body, uint32_t length,
+                                           uint32_t answerId) {
+    // The failure of the subscription and card answers carries no reason; the balance's does.
+    intptr_t reason = answerId == PANS_BALANCE ? 1 : 0;
+    CRecvPacket in(body, length);
+    uint8_t code = length > 0 ? body[0] : 0;
+    if (code == NETERR_SRV_128) {
+        SetNetError(code);
+        Post(answerId, kFailed, reason != 0 ? ErrorWord() : 0, PRIO_NORMAL);
+        return 0;
+    }
+    _GET_BALANCE_ACK account{};
+    bool passed = Passed(in, body, length) != 0;
+    if (passed && !KJMoneyPackets::ReadBalance(in, code, &account)) {
+        SetNetError(NETERR_BAD_HEADER);
+        passed = false;
+    }
+    if (!passed) {
+        Post(answerId, kFailed, reason != 0 ? ErrorWord() : 0, PRIO_NORMAL);
+        return 0;
+    }
+    KJUserInfo::GetInst()->SetUserAccount(account);
+    KJGStatus::GetInst()->GetTulveIni()->smsSubscribed = account.smsSubscribed;
+    Post(answerId, 1, code, PRIO_NORMAL);
+    return 1;
+}
+
+uint32_t KJCommProtocol::CancelVIPAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    uint32_t ok = Passed(in, body, length);
+    Post(PANS_CANCEL_VIP, ok != 0 ? 1 : kFailed, 0, PRIO_NORMAL);
+    return ok;
+}
+
+uint32_t KJCommProtocol::ReqModifyUserAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    uint32_t ok = Passed(in, body, length);
+    Post(PANS_MODIFY_USER, ok != 0 ? 1 : kFailed, ok != 0 ? 0 : ErrorWord(), PRIO_NORMAL);
+    return ok;
+}
+
+uint32_t KJCommProtocol::ReqNominateFriendAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    uint32_t ok = Passed(in, body, length);
+    Post(PANS_NOMINATE_FRIEND, ok != 0 ? 0 : kFailed, ok != 0 ? 0 : ErrorWord(), PRIO_NORMAL);
+    return ok;
+}
+
+uint32_t KJCommProtocol::ReqPaymentInfoAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    _USER_PAYMENT_ACK* config = nullptr;
+    if (Passed(in, body, length) != 0) {
+        config = KJMoneyPackets::ReadPaymentInfo(in);
+        if (config == nullptr) {
+            SetNetError(NETERR_BAD_HEADER);
+        }
+    }
+    if (config == nullptr) {
+        ToScreens(ANS_ERROR, static_cast<uintptr_t>(ErrorWord()), PAYMSG_START);
+        Post(PANS_PAYMENT_INFO, kFailed, 0, PRIO_NORMAL);
+        return 0;
+    }
+    // The record is the payment service's once it is on its way; refused, it is ours to free.
+    if (m_translate == nullptr ||
+        m_translate->PostMsg(PANS_PAYMENT_INFO, 0, reinterpret_cast<intptr_t>(config),
+                             PRIO_ALWAYS) == 0) {
+        delete[] config->config;
+        delete config;
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+constexpr const char16_t* kPartialArchive = u"linuxtmp.tar";
+constexpr const char16_t* kUpdateArchive = u"linuxupdate.tar.gz";
+
+void ArchivePath(const char16_t* name, kjchar* path) {
+    KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, FOLDER_INSTALL, name, path, 1);
+}
+} // namespace
+
+uint32_t KJCommProtocol::GetUpdatePacket(uint32_t ip, uint32_t port) {
+    kjchar path[KJPath::kFullUnits];
+    ArchivePath(kPartialArchive, path);
+    KJFile partial;
+    if (path[0] == 0 || partial.open(path, KJFILE_READ_CREATE) != 1) {
+        return 0;
+    }
+    uint32_t have = partial.GetLength();
+    partial.close();
+    const _zTTULVEINI* ini = KJGStatus::GetInst()->GetTulveIni();
+    const uint16_t values[3] = {ini->channel, ini->version, ini->newVersion};
+    return SendSession(ip, port, CMD_GET_UPDATE,
+                       KJMoneyPackets::UpdatePacket(m_plain, kPlainSize, GetUserID(), values, have));
+}
+
+uint32_t KJCommProtocol::ReqUpdatePacketAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    KJUpdateChunk chunk{};
+    if (Passed(in, body, length) == 0) {
+        return 0;
+    }
+    if (!KJMoneyPackets::ReadUpdate(body + 1, length - 1, &chunk)) {
+        SetNetError(NETERR_BAD_HEADER);
+        return 0;
+    }
+    kjchar path[KJPath::kFullUnits];
+    ArchivePath(kPartialArchive, path);
+    KJFile partial;
+    if (path[0] == 0 || partial.open(path, KJFILE_READ_WRITE_CREATE) != 1) {
+        SetNetError(NETERR_STORE_WRITE);
+        return 0;
+    }
+    if (chunk.offset <= partial.GetLength() && chunk.length > 0 &&
+        (partial.seek(static_cast<int32_t>(chunk.offset), KJSEEK_BEGIN) != 1 ||
+         partial.write(chunk.data, chunk.length) != static_cast<int32_t>(chunk.length))) {
+        SetNetError(NETERR_STORE_WRITE);
+        return 0;
+    }
+    partial.close();
+    if (chunk.remaining != 0) {
+        return 1;
+    }
+    kjchar done[KJPath::kFullUnits];
+    ArchivePath(kUpdateArchive, done);
+    if (done[0] == 0 || KJFile::RenameFile(path, done) != 1) {
+        SetNetError(NETERR_STORE_WRITE);
+        return 0;
+    }
+    KJGStatus::GetInst()->GetTulveIni()->updatePending = 1;
+    KJGStatus::GetInst()->WriteTulveIni();
+    return 1;
 }

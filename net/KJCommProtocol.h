@@ -15,6 +15,7 @@
 #include "net/IServerLinkFactory.h"
 #include "net/KJCommMsgQueue.h"
 #include "net/KJMagFiles.h"
+#include "net/KJMoneyPackets.h"
 #include "net/KJServerLinks.h"
 #include "net/KJWaitLists.h"
 #include "net/KJXtSequence.h"
@@ -134,6 +135,39 @@ public:
     // A feed answer of the oldest feed request still outstanding.
     void ReqXMLAck(const uint8_t* body, uint32_t length);
 
+    // Money and account changes. GetMagFeeEx asks the fees of the titles of a cached list that
+    // the fee list lacks: 1 sent, 2 none is missing (nothing sent), 0 failure. The user-change,
+    // recommendation, card and order records a request carries are freed whether or not they go
+    // out.
+    uint32_t GetMagFeeEx(uint32_t ip, uint32_t port, uint8_t kind, uint16_t id);
+    uint32_t GetMagPrice(uint32_t ip, uint32_t port, const uint32_t* ids, uint8_t n);
+    uint32_t UserBuyMag(uint32_t ip, uint32_t port, uint32_t id);
+    uint32_t ModifyUser(uint32_t ip, uint32_t port, _USERINFO* info);
+    uint32_t NominateFriend(uint32_t ip, uint32_t port);
+    uint32_t ApplyVIP(uint32_t ip, uint32_t port);
+    uint32_t CancelVIP(uint32_t ip, uint32_t port);
+    uint32_t PaymentByCard(uint32_t ip, uint32_t port, _PAYMENT_BY_CARD* card);
+    uint32_t GetPaymentInfo(uint32_t ip, uint32_t port, _USER_PAYMENT* order);
+    // The update request: measures (creating it when missing) the partial archive on the card.
+    uint32_t GetUpdatePacket(uint32_t ip, uint32_t port);
+    // The recommendation the next recommend request sends; any thread.
+    void SetNominate(const _NOMINATE& nominate);
+
+    // Parsers of the money answers (result byte first); each posts its protocol answer.
+    uint32_t ReqMagPriceAck(const uint8_t* body, uint32_t length, const KJWaitRecord& matched);
+    uint32_t ReqBuyMagAck(const uint8_t* body, uint32_t length, const KJWaitRecord& matched);
+    // The balance, subscription and card answers: the account state is replaced; answerId is
+    // posted with 1 and, in p2, the answer's result code.
+    uint32_t ReqBalanceInfoAck(const uint8_t* body, uint32_t length, uint32_t answerId);
+    uint32_t CancelVIPAck(const uint8_t* body, uint32_t length);
+    uint32_t ReqModifyUserAck(const uint8_t* body, uint32_t length);
+    uint32_t ReqNominateFriendAck(const uint8_t* body, uint32_t length);
+    uint32_t ReqPaymentInfoAck(const uint8_t* body, uint32_t length);
+    // A piece of the update archive, written into the partial archive; the last one renames it
+    // for the launcher and marks the update pending. Only an answer to an update request the
+    // protocol sent reaches it.
+    uint32_t ReqUpdatePacketAck(const uint8_t* body, uint32_t length);
+
     // The class-id text of news-list requests; one of kClassIdBytes or more leaves it empty.
     // Dispatcher thread.
     void SetUrlClassID(const char* classId);
@@ -217,6 +251,7 @@ private:
     uint8_t m_loginValue[kKeyBytes] = {};
     uint8_t m_sessionKey[kKeyBytes] = {};
     uint8_t m_buyResult = 0;
+    _NOMINATE m_nominate{};
 
     std::vector<uint8_t> m_net;
     uint8_t m_plain[kPlainSize] = {};

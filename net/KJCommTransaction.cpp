@@ -236,6 +236,20 @@ uint32_t KJCommTransaction::CreateXMLFile(const char* name, const uint8_t* data,
     return m_handlers.common ? m_handlers.common->CreateXMLFile(name, data, length, kind) : 0;
 }
 
+uint32_t KJCommTransaction::ModifyUserInfo(const char* mobile, const char* password,
+                                           const kjchar* nick) {
+    return m_handlers.common ? m_handlers.common->ModifyUserInfo(mobile, password, nick) : 0;
+}
+
+uint32_t KJCommTransaction::SetNominateFriendData(const kjchar* name, uint8_t count,
+                                                  const char* number) {
+    return m_handlers.common ? m_handlers.common->SetNominateFriendData(name, count, number) : 0;
+}
+
+bool KJCommTransaction::GetMagFee(uint32_t magId, _MAG_FEE_INFO* fee) {
+    return m_handlers.common ? m_handlers.common->GetMagFee(magId, fee) : false;
+}
+
 void KJCommTransaction::GetLoadMission() {
     // A tick still waiting is not queued twice; the clock never waits for the worker.
     m_queue->PushInBack(_zTMSG{REQ_LOAD_MISSION, 0, 0, PRIO_FIRST});

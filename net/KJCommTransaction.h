@@ -28,6 +28,8 @@ constexpr uint32_t LINKSTATE_UP = 2;
 // The clock's periodic work, handed to the worker; never counts as network activity.
 constexpr uint32_t REQ_LOAD_MISSION = 0x40FE;
 
+struct _MAG_FEE_INFO;
+
 class KJCommTransaction : public IThreadTranslate {
 public:
     static constexpr uint32_t kTurnSleepMs = 50;
@@ -62,6 +64,10 @@ public:
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2);
     uint32_t Url2Path(const char* url, kjchar* path, uint8_t create);
     uint32_t CreateXMLFile(const char* name, const uint8_t* data, uint32_t length, uint8_t kind);
+    uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick);
+    uint32_t SetNominateFriendData(const kjchar* name, uint8_t count, const char* number);
+    // A copy of a title's fee record; false without one (or without a common handler).
+    bool GetMagFee(uint32_t magId, _MAG_FEE_INFO* fee);
     // Foreground requests pause the background download.
     void PauseLoadMission(const _zTMSG& msg);
 

@@ -63,6 +63,16 @@ protected:
         KJListCache::CoverPath(magId, LOC_CARD, path, 1);
         WriteAt(path, "jpeg", KJClock::Now());
     }
+    // The fee list holds exactly these titles' fees.
+    static void Fees(const std::vector<uint32_t>& ids) {
+        KJCommList* fees = KJTulVe::GetInst()->GetMagFeeList();
+        fees->DeleteList();
+        for (uint32_t id : ids) {
+            _MAG_FEE_INFO* fee = KJCommList::NewValue<_MAG_FEE_INFO>();
+            fee->magId = id;
+            fees->Append(fee);
+        }
+    }
     std::vector<uint32_t> Users() {
         std::vector<uint32_t> ids;
         KJCommList* users = KJTulVe::GetInst()->GetUserList();
@@ -149,6 +159,7 @@ TEST_F(CommonHandler, ListChecksFollowTheCacheStateAndTheMode) {
             Cover(301);
             Cover(302);
         }
+        Fees({301, 302});
         Ini()->netMode = c.mode;
         EXPECT_EQ(Avail(c.id, c.p1, c.p2), c.result);
         EXPECT_EQ(translate.Take(), c.queued);
@@ -336,6 +347,38 @@ TEST_F(CommonHandler, KeepAliveContinuesAfterSixteenMinutesAndLogsInAfterTwentyS
     EXPECT_TRUE(translate.Take().empty());
 }
 
+TEST_F(CommonHandler, ValidListsWithAFeeMissingAskForTheFeesUnlessNeverCharged) {
+    kjchar hot[KJPath::kFullUnits];
+    kjchar byClass[KJPath::kFullUnits];
+    struct Case {
+        const char* name;
+        uint32_t id;
+        uintptr_t p1, p2;
+        uint32_t mode;
+        std::vector<KJPost> queued;
+    } cases[] = {
+        {"hot list", REQ_LIST_BY_TYPE, 2, 2, 0, {{PREQ_GET_MAG_PRICE, 2, 2, PRIO_FIRST}}},
+        {"class list", REQ_LIST_BY_CLASS, 12, 1, 0, {{PREQ_GET_MAG_PRICE, 7, 12, PRIO_FIRST}}},
+        {"never charged", REQ_LIST_BY_TYPE, 2, 2, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ini()->netMode = NETMODE_NONE;
+        LogIn();
+        KJListCache::ListPath(2, 2, hot, 1);
+        WriteAt(hot, KJListBody(2, 2, kTitles), kLogin + 60);
+        KJListCache::ClassPath(12, byClass, 1);
+        WriteAt(byClass, KJClassListBody(1, 12, kTitles), kLogin + 60);
+        Cover(301);
+        Cover(302);
+        Fees({301});
+        Ini()->accountMode = c.mode;
+        EXPECT_EQ(Avail(c.id, c.p1, c.p2), 0u);
+        EXPECT_EQ(translate.Take(), c.queued);
+        Ini()->accountMode = 0;
+    }
+}
+
 // ---- answers -------------------------------------------------------------------------------
 
 TEST_F(CommonHandler, ListAnswersReachTheScreensAndAskForCovers) {
@@ -346,14 +389,20 @@ TEST_F(CommonHandler, ListAnswersReachTheScreensAndAskForCovers) {
     };
     const std::vector<Case> cases = {
         {PANS_MAG_LIST, 2, 2,
-         {{ANS_LIST, 2, 2, kUI}, {PREQ_GET_MAG_PICS, 2, 2, PRIO_NORMAL}}},
-        {PANS_MAG_LIST, 2, 3, {{PREQ_GET_MAG_PICS, 3, 2, PRIO_NORMAL}}},
+         {{ANS_LIST, 2, 2, kUI},
+          {PREQ_GET_MAG_PRICE, 2, 2, PRIO_FIRST},
+          {PREQ_GET_MAG_PICS, 2, 2, PRIO_NORMAL}}},
+        {PANS_MAG_LIST, 2, 3,
+         {{PREQ_GET_MAG_PRICE, 3, 2, PRIO_FIRST}, {PREQ_GET_MAG_PICS, 3, 2, PRIO_NORMAL}}},
         {PANS_MAG_LIST, kFail, 250, {{ANS_ERROR, 250, REQ_LIST_BY_TYPE, kUI}}},
         {PANS_MAG_CLASS, 1, 0, {{ANS_LIST, 1, LISTSUB_CLASS, kUI}}},
         {PANS_MAG_CLASS, kFail, 251, {{ANS_ERROR, 251, REQ_CLASS_LIST, kUI}}},
         {PANS_LIST_BY_CLASS, 12, 3,
-         {{ANS_CLASS_LIST, 12, 3, kUI}, {PREQ_GET_MAG_PICS, 7, 12, PRIO_NORMAL}}},
-        {PANS_LIST_BY_CLASS, 12, 1, {{ANS_CLASS_LIST, 12, 1, kUI}}},
+         {{ANS_CLASS_LIST, 12, 3, kUI},
+          {PREQ_GET_MAG_PRICE, 7, 12, PRIO_FIRST},
+          {PREQ_GET_MAG_PICS, 7, 12, PRIO_NORMAL}}},
+        {PANS_LIST_BY_CLASS, 12, 1,
+         {{ANS_CLASS_LIST, 12, 1, kUI}, {PREQ_GET_MAG_PRICE, 7, 12, PRIO_FIRST}}},
         {PANS_MAG_PICS, 1, 2, {{ANS_LIST_PICS, 2, 17, kUI}}},
         {PANS_MAG_PICS, 2, 2, {{ANS_LIST_PICS, 2, 18, kUI}}},
         {PANS_MAG_PICS, 5, 0, {{ANS_LIST_PICS, 0, 21, kUI}}},
@@ -367,6 +416,52 @@ TEST_F(CommonHandler, ListAnswersReachTheScreensAndAskForCovers) {
         Handle(c.id, c.p1, c.p2);
         EXPECT_EQ(translate.Take(), c.posts);
     }
+}
+
+TEST_F(CommonHandler, MoneyRequestsAndAnswers) {
+    struct Case {
+        const char* name;
+        uint32_t id;
+        uintptr_t p1, p2;
+        std::vector<KJPost> posts;
+    };
+    const std::vector<Case> cases = {
+        {"balance", REQ_BALANCE, 1, 0, {{PREQ_GET_BALANCE, 0, 0, PRIO_FIRST}}},
+        {"fees", REQ_FEES, 2, 3, {{PREQ_GET_MAG_PRICE, 2, 3, PRIO_FIRST}}},
+        {"buy", REQ_BUY_MAG, 301, 0, {{PREQ_BUY_MAG, 301, 0, PRIO_NORMAL}}},
+        {"apply", REQ_APPLY_VIP, 0, 0, {{PREQ_APPLY_VIP, 0, 0, PRIO_FIRST}}},
+        {"cancel", REQ_CANCEL_VIP, 0, 0, {{PREQ_CANCEL_VIP, 0, 0, PRIO_FIRST}}},
+        {"payment start goes to the dispatcher", PAYMSG_START, 0, 0, {{PAYMSG_START, 0, 0, kUI}}},
+        {"fee answer, kind 1", PANS_MAG_PRICE, 1, 2, {{ANS_LIST, 2, 1, kUI}}},
+        {"fee answer, kind 2", PANS_MAG_PRICE, 2, 2, {{ANS_LIST, 2, 18, kUI}}},
+        {"fee answer, kind 5", PANS_MAG_PRICE, 5, 0, {{ANS_LIST, 0, 21, kUI}}},
+        {"fee answer, kind 7", PANS_MAG_PRICE, 7, 12, {{ANS_CLASS_LIST, 12, 0, kUI}}},
+        {"fee answer, kind 3", PANS_MAG_PRICE, 3, 2, {}},
+        {"fee failure", PANS_MAG_PRICE, kFail, 243, {{ANS_ERROR, 243, REQ_FEES, kUI}}},
+        {"balance answer", PANS_BALANCE, 1, 0, {{ANS_BALANCE, 0, 0, kUI}}},
+        {"balance failure", PANS_BALANCE, kFail, 128, {{ANS_ERROR, 128, REQ_BALANCE, kUI}}},
+        {"bought", PANS_BUY_MAG, BUYRES_BOUGHT, 301, {{ANS_BUY_RESULT, 1, 301, kUI}}},
+        {"buy result 3", PANS_BUY_MAG, BUYRES_3, 301, {{ANS_BUY_RESULT, 3, 301, kUI}}},
+        {"buy result above 3", PANS_BUY_MAG, 4, 301, {}},
+        {"buy failure", PANS_BUY_MAG, kFail, 2, {{ANS_ERROR, 2, REQ_BUY_MAG, kUI}}},
+        {"subscribed", PANS_APPLY_VIP, 1, 0, {{ANS_VIP_APPLIED, 0, 0, kUI}}},
+        {"held already", PANS_APPLY_VIP, 1, 134, {{ANS_VIP_APPLIED, 134, 0, kUI}}},
+        {"cancelled", PANS_CANCEL_VIP, 1, 0, {{ANS_VIP_CANCELLED, 0, 0, kUI}}},
+        {"card paid", PANS_PAY_BY_CARD, 1, 0, {{ANS_CARD_PAID, 0, 0, kUI}}},
+        {"recommended", PANS_NOMINATE_FRIEND, 0, 0, {{ANS_FRIEND_NOMINATED, 0, 0, kUI}}},
+        {"configuration", PANS_PAYMENT_INFO, kFail, 0, {{PAYMSG_CONFIG, kFail, 0, kUI}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handle(c.id, c.p1, c.p2);
+        EXPECT_EQ(translate.Take(), c.posts);
+    }
+    // A balance held answers a request without force locally.
+    EXPECT_EQ(Avail(REQ_BALANCE, 0, 0), 0u);
+    EXPECT_EQ(Avail(REQ_BALANCE, 1, 0), 1u);
+    LogIn();
+    translate.Take();
+    EXPECT_EQ(Avail(REQ_BALANCE, 0, 0), 1u);
 }
 
 TEST_F(CommonHandler, FeedRequestsGoOutAsTheyCameAndANewsItemStaysUnique) {

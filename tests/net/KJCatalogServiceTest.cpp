@@ -5,32 +5,19 @@
 #include "core/KJGStatus.h"
 #include "core/KJQueue.h"
 #include "core/KJTulVe.h"
-#include "net/CCommonLogicHandler.h"
-#include "net/KJCommProtocol.h"
-#include "net/KJCommTransaction.h"
 #include "net/KJListCache.h"
 #include "net/KJNetDef.h"
-#include "net/KJServerLinkFactory.h"
-#include "tests/support/KJLocalService.h"
-#include "tests/support/KJProgramDirFixture.h"
-#include "tests/support/KJRecordingHandler.h"
+#include "tests/net/KJServiceWorker.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
-#include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-constexpr const char* kDemo = KJ_SOURCE_DIR "/data/demo/service";
-constexpr const char* kPassword = "483920";
 
 struct Mode {
     const char* name;
@@ -40,84 +27,16 @@ struct Mode {
 
 void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 
-class CatalogService : public KJProgramDirFixture, public ::testing::WithParamInterface<Mode> {
+class CatalogService : public KJServiceWorker, public ::testing::WithParamInterface<Mode> {
 protected:
-    void SetUp() override {
-        KJProgramDirFixture::SetUp();
-        mkdir((Root() + "/mmc").c_str(), 0777);
-        mkdir((Root() + "/mmc/mmca1").c_str(), 0777);
-        KJQueue::SetApplicationQueue(&ui);
-        s_current = this;
-    }
-    void TearDown() override {
-        transaction.reset();
-        s_current = nullptr;
-        KJQueue::SetApplicationQueue(nullptr);
-        KJProgramDirFixture::TearDown();
-    }
-    static KJNetHandlers Factory(IThreadTranslate* translate) {
-        KJNetHandlers h;
-        h.common = std::make_unique<CCommonLogicHandler>(translate);
-        h.protocol = s_current->protocol.get();
-        return h;
-    }
     void Start(std::vector<std::string> faults = {}) {
         KJLocalService::Options options;
         options.content = kDemo;
         options.gateway = GetParam().gateway;
         options.faults = std::move(faults);
-        options.addressFolder = ModuleDir() + "/icon";
-        service = std::make_unique<KJLocalService>(options);
-        KJGStatus::GetInst()->GetTulveIni()->accessPoint = GetParam().access;
-        KJGStatus::GetInst()->GetTulveIni()->netMode = NETMODE_NONE;
-        protocol = std::make_unique<KJCommProtocol>(&links);
-        protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
-        transaction = std::make_unique<KJCommTransaction>(&CatalogService::Factory);
-        protocol->SetUserData(LOGINKIND_AUTO, 0, kPassword, nullptr);
-        ASSERT_TRUE(WaitForScreens(ANS_LOGGED_IN, 0, 0));
+        KJServiceWorker::Start(options, GetParam().access);
     }
-    // Waits (15 s at most) until the screens got {id, p1, p2}.
-    bool WaitForScreens(uint32_t id, uintptr_t p1, uintptr_t p2) {
-        return WaitFor([&] { return Count(id, p1, p2) > 0; });
-    }
-    bool WaitFor(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    size_t Count(uint32_t id, uintptr_t p1, uintptr_t p2) const {
-        size_t n = 0;
-        for (const _zTMSG& m : recorder.Messages()) {
-            n += KJWord32(m.id) == id && m.p1 == p1 && m.p2 == p2 ? 1 : 0;
-        }
-        return n;
-    }
-    size_t Logged(const std::string& command) const {
-        size_t n = 0;
-        for (const std::string& line : service->LogLines()) {
-            n += line.find("\"command\": \"" + command + "\"") != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-    std::string CardFile(const std::string& relative) const {
-        return KJReadFile(Root() + "/mmc/mmca1/Korvalen/" + relative);
-    }
-
-    static CatalogService* s_current;
-    KJRecordingHandler recorder;
-    KJQueue ui{&recorder};
-    KJServerLinkFactory links;
-    std::unique_ptr<KJLocalService> service;
-    std::unique_ptr<KJCommProtocol> protocol;
-    std::unique_ptr<KJCommTransaction> transaction;
 };
-
-CatalogService* CatalogService::s_current = nullptr;
 
 TEST_P(CatalogService, HotListIsCachedAsAnsweredItsCoversFollowAndASecondAskIsLocal) {
     Start();

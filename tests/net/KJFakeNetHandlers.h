@@ -75,6 +75,9 @@ public:
     }
     void StopStreamLoad() override { Log("StopStream", 0, 0); }
     void SetPagePriority(uint16_t index) override { Log("PagePriority", 0, index); }
+    uint32_t ModifyUserInfo(const char*, const char*, const kjchar*) override { return 0; }
+    uint32_t SetNominateFriendData(const kjchar*, uint8_t, const char*) override { return 0; }
+    bool GetMagFee(uint32_t, _MAG_FEE_INFO*) override { return false; }
 
     // What the local check answers.
     std::atomic<uint32_t> avail{1};

@@ -155,6 +155,12 @@ std::vector<std::string> KJLocalService::Arguments(const std::string& address,
     if (options.gateway) {
         args.insert(args.end(), {"--gateway-port", std::to_string(m_gatewayPort)});
     }
+    if (!options.smsOutbox.empty()) {
+        args.insert(args.end(), {"--sms-outbox", options.smsOutbox, "--sms-inbox", options.smsInbox});
+    }
+    for (const std::string& rule : options.smsRules) {
+        args.insert(args.end(), {"--sms", rule});
+    }
     if (!options.addressFolder.empty()) {
         args.insert(args.end(), {"--address-files", options.addressFolder});
     }

@@ -3,6 +3,7 @@
   python3 tools/service --addr 127.0.0.N --content DIR [--scenario FILE] [--fault RULE]...
           [--log FILE] [--gateway] [--gateway-port P] [--gateway-host NAME]...
           [--address-files DIR] [--parent-pid PID]
+          [--sms-outbox DIR --sms-inbox DIR [--sms-script FILE] [--sms RULE]...]
   python3 tools/service gateway --listen 127.0.0.N --port P --service 127.0.0.M
           [--host NAME]... [--prefix DIR]
 
@@ -18,7 +19,7 @@ import os
 import signal
 import sys
 
-from . import addressfiles, commands, gateway
+from . import addressfiles, commands, gateway, smscentre
 from .content import ContentStore
 from .faults import Faults
 from .requestlog import RequestLog
@@ -28,6 +29,7 @@ EXIT_BAD_ARGS = 2
 EXIT_PORT_TAKEN = 3
 EXIT_GATEWAY = 4
 PARENT_POLL = 0.2
+SMS_POLL = 0.05
 
 
 def _loopback(text):
@@ -54,7 +56,16 @@ def _service_args(argv):
                    help="service host name the gateway maps to the address (default: *.invalid)")
     p.add_argument("--address-files", help="write the reader's address files into this folder")
     p.add_argument("--parent-pid", type=int, help="stop when this process ends")
-    return p.parse_args(argv)
+    p.add_argument("--sms-outbox", help="SMS centre: the phone's outbox folder")
+    p.add_argument("--sms-inbox", help="SMS centre: the phone's inbox folder")
+    p.add_argument("--sms-script", help="SMS centre: file of answer rules, one a line")
+    p.add_argument("--sms", action="append", default=[], help="SMS centre: one answer rule")
+    args = p.parse_args(argv)
+    if bool(args.sms_outbox) != bool(args.sms_inbox):
+        p.error("--sms-outbox and --sms-inbox go together")
+    if (args.sms_script or args.sms) and not args.sms_outbox:
+        p.error("SMS rules need --sms-outbox and --sms-inbox")
+    return args
 
 
 def _gateway_args(argv):
@@ -97,10 +108,20 @@ async def _wait_for_stop(stop, parent_pid):
             pass
 
 
+async def _run_sms_centre(centre, stop):
+    while not stop.is_set():
+        centre.poll_once()
+        try:
+            await asyncio.wait_for(stop.wait(), SMS_POLL)
+        except asyncio.TimeoutError:
+            pass
+
+
 async def _run_service(args):
     try:
         store = ContentStore(args.content)
         faults = Faults.load(args.fault, args.scenario)
+        sms_script = smscentre.load_script(args.sms, args.sms_script)
     except (ValueError, OSError) as e:
         print("service: %s" % e, file=sys.stderr)
         return EXIT_BAD_ARGS
@@ -130,10 +151,18 @@ async def _run_service(args):
     ports = " ".join("%s=%d" % (role, commands.PORTS[role])
                      for role in (commands.MEDIA, commands.ACCOUNT, commands.BUSINESS,
                                   commands.FEED))
-    print("ready %s %s%s" % (args.addr, ports, " gateway=%d" % port if gate else ""), flush=True)
+    centre = None
+    if args.sms_outbox:
+        centre = asyncio.ensure_future(_run_sms_centre(
+            smscentre.SmsCentre(args.sms_outbox, args.sms_inbox, sms_script, log), stop))
+    print("ready %s %s%s%s" % (args.addr, ports, " gateway=%d" % port if gate else "",
+                               " sms=on" if centre else ""), flush=True)
     try:
         await _wait_for_stop(stop, args.parent_pid)
     finally:
+        stop.set()
+        if centre:
+            await centre
         if gate:
             gate.stop()
         await service.stop()

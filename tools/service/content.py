@@ -6,6 +6,8 @@ Layout of a content folder (every file optional):
   service.json    answers of the connection server (see SETTINGS)
   catalogue.json  the business server's lists, categories and covers (see catalogue.py)
   feeds/          feed documents, routed by feeds/routes.json {"request text": "file"}
+  money.json      fees, purchase results, starting balance, cards, SMS payment configurations
+                  (see money.py)
 Further folders (lists, covers, magazine files) are read through path() by the roles
 that serve them. Registered accounts live in memory only: a run never changes the folder.
 """

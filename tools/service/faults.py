@@ -16,6 +16,8 @@ A rule is one line: TARGET:ITEM[,ITEM...]
                        options server=1|2 (default 1) and address=A.B.C.D (default the
                        service's own), and for any code price=N (a u32) and extra=HEX
     body=HEX           reply body as given
+    reply-cmd=N        the reply carries command N in place of the request's reply command
+                       (an answer the reader did not ask for)
     http-404           HTTP status 404 with an empty body in place of the answer
     no-length          HTTP reply without a length header; the connection closes after it
     lower-length       length header written "Content-length"
@@ -32,7 +34,7 @@ from .packet import Writer, ipv4_bytes
 
 ACTIONS = {"silence", "close", "close-after", "split", "merge", "delay", "bad-start",
            "long-length", "result", "body", "http-404", "no-length", "lower-length",
-           "split-head"}
+           "split-head", "reply-cmd"}
 OPTIONS = {"times", "skip", "pause", "server", "address", "price", "extra"}
 ROLES = {commands.ACCOUNT, commands.BUSINESS, commands.MEDIA, commands.FEED}
 FEED_COMMAND = "feed"
@@ -70,7 +72,8 @@ class Rule:
         # Parse every value once so that a bad scenario fails at start, not mid-test.
         self.split_offsets()
         self.reply_body(b"", "127.0.0.1")
-        for name in ("close-after", "delay", "bad-start", "long-length", "split-head"):
+        for name in ("close-after", "delay", "bad-start", "long-length", "split-head",
+                     "reply-cmd"):
             if self.actions.get(name):
                 int(self.actions[name], 0)
 

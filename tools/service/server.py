@@ -182,7 +182,10 @@ class Service:
         self.log.write(entry)
         if reply is None:
             return
-        packet = bytearray(Head.reply_to(head, command.reply, len(reply)).pack() + reply)
+        reply_command = command.reply
+        if rule is not None and rule.has("reply-cmd"):
+            reply_command = rule.number("reply-cmd", command.reply) & 0xFFFF
+        packet = bytearray(Head.reply_to(head, reply_command, len(reply)).pack() + reply)
         if rule is not None and rule.has("bad-start"):
             packet[0] = rule.number("bad-start", 0x00) & 0xFF
         if rule is not None and rule.has("long-length"):

@@ -111,6 +111,12 @@ class FaultTest(unittest.TestCase):
                 expected = expected % int(svc.address.rsplit(".", 1)[1])
             self.assertEqual((head.command, body.hex()), (0x8004, expected), rule)
 
+    def test_reply_under_another_command(self):
+        svc = self.service("login:body=00aa,reply-cmd=0x8116")
+        c = self.client(svc)
+        head, body = c.call(0x8003, 77, pre_login_body(u32(77) + bytes(40)))
+        self.assertEqual((head.command, body.hex()), (0x8116, "00aa"))
+
     def test_scripted_login_makes_no_session(self):
         svc = self.service("login:result=0,extra=" + "00" * 16)
         c = self.client(svc)

@@ -1,0 +1,224 @@
+"""The business server's money and account rows: fees, purchases, balance, the monthly
+subscription, top-up by card, the change of the user's data, recommendations and the SMS payment
+configurations.
+
+money.json in the content folder (every key optional):
+  {"fees": {"301": 3077},            fee per magazine id: yuan << 8 | jiao (default_fee else)
+   "default_fee": 0,
+   "buy": {"301": 129},              purchase result by issue or title id (0 else); 128 refuses
+   "balance": {"value_a": 1000, "value_b": 0, "value_c": 0, "sms": 0, "kind": 0},
+                                      the starting account of every user
+   "cards": {"1234": {"password": "99", "amount": 500, "result": 0}},
+                                      prepaid cards; an unknown number answers 135, a wrong
+                                      password 136; "result" forces a code (137, 138)
+   "payments": {"2": {"value": 30, "service_number": "1065800", "text": "", "step": "ABC",
+                      "config": "BUY $MNO $STP;OK"}}}
+                                      the SMS payment configuration per operation (1 monthly,
+                                      2 top-up, 3 cancel); a missing one answers 2
+The accounts change in memory only; a purchase answered 0 takes the fee from value A, a card adds its
+amount, the subscription sets the SMS flag and kind 5 (applying while held answers 134).
+"""
+
+import json
+import struct
+
+from . import commands
+from .packet import Writer
+
+NOT_BOUGHT = 128
+ALREADY_SUBSCRIBED = 134
+CARD_UNKNOWN = 135
+CARD_BAD_PASSWORD = 136
+SUBSCRIPTION_BY_ACCOUNT = 5
+
+# The account record after its result byte, as the reader lays it out (68 bytes with the result
+# byte and the padding of its 32-bit fields).
+BALANCE_BYTES = 67
+_OFFSETS = {"value_a": 4, "value_b": 8, "date": 12, "value_c": 20, "sms": 24, "word28": 28,
+            "cancellable": 46, "top_up": 48, "kind": 52}
+
+
+def _date_bytes(date):
+    year, month, day, hour, minute, second = date
+    return struct.pack("<HBBBBB", year, month, day, hour, minute, second)
+
+
+class Account:
+    def __init__(self, start):
+        self.value_a = int(start.get("value_a", 1000))
+        self.value_b = int(start.get("value_b", 0))
+        self.value_c = int(start.get("value_c", 0))
+        self.sms = int(start.get("sms", 0))
+        self.kind = int(start.get("kind", 0))
+        self.date = (2026, 1, 1, 0, 0, 0)
+
+    def record(self):
+        data = bytearray(BALANCE_BYTES + 1)
+        struct.pack_into("<I", data, _OFFSETS["value_a"], self.value_a & 0xFFFFFFFF)
+        struct.pack_into("<I", data, _OFFSETS["value_b"], self.value_b & 0xFFFFFFFF)
+        data[_OFFSETS["date"]:_OFFSETS["date"] + 7] = _date_bytes(self.date)
+        struct.pack_into("<I", data, _OFFSETS["value_c"], self.value_c & 0xFFFFFFFF)
+        data[_OFFSETS["sms"]] = self.sms & 0xFF
+        data[_OFFSETS["cancellable"]] = 1 if self.kind else 0
+        struct.pack_into("<I", data, _OFFSETS["kind"], self.kind & 0xFFFFFFFF)
+        return bytes(data[1:])
+
+
+class Money:
+    def __init__(self, store):
+        data = store.read("money.json")
+        doc = json.loads(data.decode("utf-8")) if data else {}
+        self.store = store
+        self.fees = {int(k): int(v) for k, v in doc.get("fees", {}).items()}
+        self.default_fee = int(doc.get("default_fee", 0))
+        self.buy = {int(k): int(v) for k, v in doc.get("buy", {}).items()}
+        self.start = dict(doc.get("balance", {}))
+        self.cards = {str(k): dict(v) for k, v in doc.get("cards", {}).items()}
+        self.payments = {int(k): dict(v) for k, v in doc.get("payments", {}).items()}
+        self.accounts = {}
+
+    def account(self, user_id):
+        if user_id not in self.accounts:
+            self.accounts[user_id] = Account(self.start)
+        return self.accounts[user_id]
+
+    def fee(self, mag_id):
+        return self.fees.get(mag_id, self.default_fee)
+
+
+def _balance_answer(result, account):
+    return Writer().u8(result).raw(account.record()).bytes()
+
+
+def decode_price(r):
+    fields = {"user_id": r.u32(), "zero": r.u8()}
+    n = r.u8()
+    fields["ids"] = [r.u32() for _ in range(n)]
+    return fields
+
+
+def answer_price(ctx, req):
+    ids = req.fields["ids"]
+    w = Writer().u8(commands.OK).u8(0).u8(len(ids))
+    for mag_id in ids:
+        w.u32(mag_id).u32(0).u32(ctx.money.fee(mag_id)).raw(bytes(3)).u32(0).u32(0).u32(0)
+    return w.bytes()
+
+
+def decode_user(r):
+    return {"user_id": r.u32()}
+
+
+def decode_buy(r):
+    return {"user_id": r.u32(), "id": r.u32()}
+
+
+def answer_buy(ctx, req):
+    result = ctx.money.buy.get(req.fields["id"], commands.OK)
+    if result == NOT_BOUGHT:
+        return Writer().u8(result).bytes()
+    account = ctx.money.account(req.head.user)
+    if result == commands.OK:
+        account.value_a -= ctx.money.fee(req.fields["id"])
+        account.value_c += 1
+    return (Writer().u8(result).u32(0).u32(account.value_a).u32(account.value_b)
+            .raw(_date_bytes(account.date)).u32(account.value_c).bytes())
+
+
+def answer_balance(ctx, req):
+    return _balance_answer(commands.OK, ctx.money.account(req.head.user))
+
+
+def decode_modify(r):
+    return {"user_id": r.u32(), "mobile": r.str8(), "password": r.str8(), "nickname": r.str16()}
+
+
+def answer_modify(ctx, req):
+    fields = req.fields
+    account = ctx.store.accounts.get(req.head.user)
+    if account is None or None in (fields["mobile"], fields["password"], fields["nickname"]):
+        return Writer().u8(commands.SERVER_ERROR).bytes()
+    account.mobile = fields["mobile"]
+    account.password = fields["password"]
+    account.nickname = fields["nickname"]
+    return Writer().u8(commands.OK).bytes()
+
+
+def decode_nominate(r):
+    fields = {"user_id": r.u32(), "name": r.str16()}
+    n = r.u8()
+    fields["count"] = n
+    fields["numbers"] = [r.str8() for _ in range(min(n, 3))]
+    return fields
+
+
+def answer_ok(ctx, req):
+    return Writer().u8(commands.OK).bytes()
+
+
+def decode_apply_vip(r):
+    return {"user_id": r.u32(), "value04": r.u32(), "value08": r.u32()}
+
+
+def answer_apply_vip(ctx, req):
+    account = ctx.money.account(req.head.user)
+    if account.kind == SUBSCRIPTION_BY_ACCOUNT:
+        return _balance_answer(ALREADY_SUBSCRIBED, account)
+    account.kind = SUBSCRIPTION_BY_ACCOUNT
+    return _balance_answer(commands.OK, account)
+
+
+def decode_cancel_vip(r):
+    return {"user_id": r.u32(), "value04": r.u16(), "value06": r.u16(), "value08": r.u16()}
+
+
+def answer_cancel_vip(ctx, req):
+    account = ctx.money.account(req.head.user)
+    account.kind = 0
+    account.sms = 0
+    return Writer().u8(commands.OK).bytes()
+
+
+def decode_card(r):
+    return {"user_id": r.u32(), "card": r.str8(), "password": r.str8()}
+
+
+def answer_card(ctx, req):
+    card = ctx.money.cards.get(req.fields["card"] or "")
+    if card is None:
+        return Writer().u8(CARD_UNKNOWN).bytes()
+    if str(card.get("password", "")) != req.fields["password"]:
+        return Writer().u8(CARD_BAD_PASSWORD).bytes()
+    result = int(card.get("result", commands.OK))
+    if result != commands.OK:
+        return Writer().u8(result).bytes()
+    account = ctx.money.account(req.head.user)
+    account.value_a += int(card.get("amount", 0))
+    return _balance_answer(commands.OK, account)
+
+
+def decode_payment(r):
+    return {"user_id": r.u32(), "choice": r.u16(), "operation": r.u8(), "net_mode": r.u8(),
+            "text": r.str16()}
+
+
+def answer_payment(ctx, req):
+    payment = ctx.money.payments.get(req.fields["operation"])
+    if payment is None:
+        return Writer().u8(commands.SERVER_ERROR).bytes()
+    return (Writer().u8(commands.OK).u32(int(payment.get("value", 0)))
+            .str16(str(payment.get("service_number", "0"))).str16(str(payment.get("text", "")))
+            .str16(str(payment.get("step", ""))).str16(str(payment.get("config", ""))).bytes())
+
+
+HANDLERS = {
+    0x8121: (decode_user, answer_balance),
+    0x8125: (decode_price, answer_price),
+    0x8129: (decode_buy, answer_buy),
+    0x8131: (decode_modify, answer_modify),
+    0x8133: (decode_nominate, answer_ok),
+    0x8143: (decode_payment, answer_payment),
+    0x8145: (decode_apply_vip, answer_apply_vip),
+    0x8147: (decode_card, answer_card),
+    0x8149: (decode_cancel_vip, answer_cancel_vip),
+}

@@ -1,0 +1,110 @@
+import json
+import os
+import struct
+import tempfile
+import unittest
+
+from service import commands
+from service.content import ContentStore
+from service.handlers import HANDLERS, Context
+from service.packet import Head, Reader, Writer
+
+USER = 10001
+MONEY = {
+    "fees": {"301": 0x0C05},
+    "buy": {"302": 129, "303": 128},
+    "balance": {"value_a": 20000},
+    "cards": {"1234": {"password": "99", "amount": 500}, "5555": {"password": "1", "result": 137}},
+    "payments": {"2": {"value": 30, "service_number": "1065800", "step": "ABC",
+                       "config": "BUY $MNO $STP;OK"}},
+}
+
+
+class _Request:
+    def __init__(self, user, fields):
+        self.head = Head(0xF1, 1, 0, 1, user, 0)
+        self.fields = fields
+        self.problems = []
+
+    def problem(self, text):
+        self.problems.append(text)
+
+
+class MoneyTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        with open(os.path.join(self.dir.name, "money.json"), "w") as f:
+            json.dump(MONEY, f)
+        with open(os.path.join(self.dir.name, "accounts.json"), "w") as f:
+            json.dump({"accounts": [{"user_id": USER, "password": "pw", "nickname": "N"}]}, f)
+        self.ctx = Context("127.0.0.9", ContentStore(self.dir.name))
+
+    def call(self, command, body):
+        decode, answer = HANDLERS[command]
+        reader = Reader(body)
+        req = _Request(USER, decode(reader))
+        self.assertEqual(reader.left(), 0)
+        return Reader(answer(self.ctx, req))
+
+    def balance(self, r):
+        record = b"\0" + r.raw(67)
+        self.assertEqual(r.left(), 0)
+        return {"a": struct.unpack_from("<I", record, 4)[0], "kind": struct.unpack_from("<I", record, 52)[0],
+                "c": struct.unpack_from("<I", record, 20)[0]}
+
+    def test_fees_answer_each_id_in_27_bytes(self):
+        r = self.call(0x8125, Writer().u32(USER).u8(0).u8(2).u32(301).u32(9).bytes())
+        self.assertEqual((r.u8(), r.u8(), r.u8()), (0, 0, 2))
+        self.assertEqual(r.left(), 2 * 27)
+        self.assertEqual((r.u32(), r.u32(), r.u32()), (301, 0, 0x0C05))
+
+    def test_purchases_take_the_fee_and_128_changes_nothing(self):
+        r = self.call(0x8129, Writer().u32(USER).u32(301).bytes())
+        self.assertEqual(r.u8(), 0)
+        r.u32()
+        self.assertEqual(r.u32(), 20000 - 0x0C05)
+        r = self.call(0x8129, Writer().u32(USER).u32(302).bytes())
+        self.assertEqual(r.u8(), 129)
+        r = self.call(0x8129, Writer().u32(USER).u32(303).bytes())
+        self.assertEqual((r.u8(), r.left()), (128, 0))
+        r = self.call(0x8121, Writer().u32(USER).bytes())
+        self.assertEqual(r.u8(), 0)
+        self.assertEqual(self.balance(r)["a"], 20000 - 0x0C05)
+
+    def test_subscription_is_held_once(self):
+        apply = Writer().u32(USER).u32(5).u32(1).bytes()
+        r = self.call(0x8145, apply)
+        self.assertEqual(r.u8(), 0)
+        self.assertEqual(self.balance(r)["kind"], 5)
+        self.assertEqual(self.call(0x8145, apply).u8(), 134)
+        self.assertEqual(self.call(0x8149, Writer().u32(USER).u16(5).u16(1).u16(1).bytes()).u8(), 0)
+        self.assertEqual(self.call(0x8145, apply).u8(), 0)
+
+    def test_cards(self):
+        cases = [("1234", "99", 0), ("1234", "98", 136), ("9", "99", 135), ("5555", "1", 137)]
+        for card, password, result in cases:
+            r = self.call(0x8147, Writer().u32(USER).str8(card).str8(password).bytes())
+            self.assertEqual(r.u8(), result, card)
+            if result == 0:
+                self.assertEqual(self.balance(r)["a"], 20500)
+
+    def test_user_change_and_recommendation(self):
+        r = self.call(0x8131, Writer().u32(USER).str8("139").str8("new").str16("Nick").bytes())
+        self.assertEqual(r.u8(), 0)
+        account = self.ctx.store.accounts[USER]
+        self.assertEqual((account.mobile, account.password, account.nickname), ("139", "new", "Nick"))
+        r = self.call(0x8133, Writer().u32(USER).str16("Al").u8(1).str8("12").bytes())
+        self.assertEqual(r.u8(), 0)
+
+    def test_payment_configurations(self):
+        r = self.call(0x8143, Writer().u32(USER).u16(1).u8(2).u8(1).str16("").bytes())
+        self.assertEqual(r.u8(), 0)
+        self.assertEqual((r.u32(), r.str16(), r.str16(), r.str16(), r.str16()),
+                         (30, "1065800", "", "ABC", "BUY $MNO $STP;OK"))
+        r = self.call(0x8143, Writer().u32(USER).u16(1).u8(1).u8(1).str16("").bytes())
+        self.assertEqual(r.u8(), commands.SERVER_ERROR)
+
+
+if __name__ == "__main__":
+    unittest.main()
