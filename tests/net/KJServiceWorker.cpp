@@ -2,6 +2,8 @@
 
 #include "core/KJGStatus.h"
 #include "core/KJTulVe.h"
+#include "net/CStreamLogicHandler.h"
+#include "net/KJMediaLookup.h"
 #include "net/KJNetDef.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@ KJNetHandlers KJServiceWorker::Factory(IThreadTranslate* translate) {
     auto handler = std::make_unique<CCommonLogicHandler>(translate);
     s_current->common = handler.get();
     h.common = std::move(handler);
+    h.stream = std::make_unique<CStreamLogicHandler>(translate, s_current->protocol.get());
     h.protocol = s_current->protocol.get();
     return h;
 }
@@ -49,6 +52,7 @@ void KJServiceWorker::Start(KJLocalService::Options options, uint8_t access) {
     KJGStatus::GetInst()->GetTulveIni()->netMode = NETMODE_NONE;
     protocol = std::make_unique<KJCommProtocol>(&links);
     protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
+    protocol->Links().SetMediaLookup(&KJMediaLookup::Find);
     transaction = std::make_unique<KJCommTransaction>(&KJServiceWorker::Factory);
     protocol->SetUserData(LOGINKIND_AUTO, 0, kPassword, nullptr);
     ASSERT_TRUE(WaitForScreens(ANS_LOGGED_IN, 0, 0));

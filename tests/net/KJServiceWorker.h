@@ -1,4 +1,4 @@
-// The real worker with the real common handler and protocol, logged in to a local service of its
+// The real worker with the real common and stream handlers and protocol, logged in to a local service of its
 // own as an automatically registered reader: for tests of whole request flows. A memory card is
 // in the device, and the screens' answers land in a recording application queue. Main thread.
 #pragma once

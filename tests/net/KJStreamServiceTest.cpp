@@ -5,38 +5,24 @@
 #include "core/KJCommList.h"
 #include "core/KJGStatus.h"
 #include "core/KJLoadList.h"
-#include "core/KJQueue.h"
 #include "core/KJTulVe.h"
-#include "core/KJUserInfo.h"
-#include "net/CCommonLogicHandler.h"
 #include "net/CStreamLogicHandler.h"
-#include "net/KJCommProtocol.h"
-#include "net/KJCommTransaction.h"
-#include "net/KJMediaLookup.h"
 #include "net/KJNetDef.h"
-#include "net/KJServerLinkFactory.h"
+#include "tests/net/KJServiceWorker.h"
 #include "tests/support/KJFakeMagNet.h"
-#include "tests/support/KJLocalService.h"
-#include "tests/support/KJProgramDirFixture.h"
-#include "tests/support/KJRecordingHandler.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr const char* kDemo = KJ_SOURCE_DIR "/data/demo/service";
-constexpr const char* kPassword = "483920";
 constexpr uint32_t kIssue = 30102;
 constexpr uint16_t kPages = 6;
 const std::string kFile = "/mmc/mmca1/Korvalen/save/mag/TidewaterNo.2.tpub";
@@ -57,45 +43,22 @@ uint32_t Word(const std::string& s, size_t at) {
     return v;
 }
 
-class StreamService : public KJProgramDirFixture, public ::testing::WithParamInterface<Mode> {
+class StreamService : public KJServiceWorker, public ::testing::WithParamInterface<Mode> {
 protected:
     void SetUp() override {
-        KJProgramDirFixture::SetUp();
-        mkdir((Root() + "/mmc").c_str(), 0777);
-        mkdir((Root() + "/mmc/mmca1").c_str(), 0777);
-        KJQueue::SetApplicationQueue(&ui);
-        s_current = this;
+        KJServiceWorker::SetUp();
         names.magName = u"TidewaterNo.2.tpub";
     }
     void TearDown() override {
-        transaction.reset();
-        s_current = nullptr;
-        KJQueue::SetApplicationQueue(nullptr);
+        KJServiceWorker::TearDown();
         KJTulVe::GetInst()->GetLoadList()->DeleteList();
-        KJProgramDirFixture::TearDown();
-    }
-    static KJNetHandlers Factory(IThreadTranslate* translate) {
-        KJNetHandlers h;
-        h.common = std::make_unique<CCommonLogicHandler>(translate);
-        h.stream = std::make_unique<CStreamLogicHandler>(translate, s_current->protocol.get());
-        h.protocol = s_current->protocol.get();
-        return h;
     }
     void Start(std::vector<std::string> faults = {}) {
         KJLocalService::Options options;
         options.content = kDemo;
         options.gateway = GetParam().gateway;
         options.faults = std::move(faults);
-        options.addressFolder = ModuleDir() + "/icon";
-        service = std::make_unique<KJLocalService>(options);
-        KJGStatus::GetInst()->GetTulveIni()->accessPoint = GetParam().access;
-        KJGStatus::GetInst()->GetTulveIni()->netMode = NETMODE_NONE;
-        protocol = std::make_unique<KJCommProtocol>(&links);
-        protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
-        protocol->Links().SetMediaLookup(&KJMediaLookup::Find);
-        transaction = std::make_unique<KJCommTransaction>(&StreamService::Factory);
-        protocol->SetUserData(LOGINKIND_AUTO, 0, kPassword, nullptr);
-        ASSERT_TRUE(WaitForScreens(ANS_LOGGED_IN, 0, 0));
+        KJServiceWorker::Start(options, GetParam().access);
         // The store page enters the issue it opens, with its media server.
         auto* record = KJCommList::NewValue<_MAG_LOAD_LIST>();
         record->magId = kIssue;
@@ -104,26 +67,6 @@ protected:
         memcpy(record->title, u"Tidewater", 18);
         memcpy(record->issue, u"No.2", 8);
         KJTulVe::GetInst()->GetLoadList()->Append(record);
-    }
-    bool WaitForScreens(uint32_t id, uintptr_t p1, uintptr_t p2) {
-        return WaitFor([&] { return Count(id, p1, p2) > 0; });
-    }
-    bool WaitFor(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    size_t Count(uint32_t id, uintptr_t p1, uintptr_t p2) const {
-        size_t n = 0;
-        for (const _zTMSG& m : recorder.Messages()) {
-            n += KJWord32(m.id) == id && m.p1 == p1 && m.p2 == p2 ? 1 : 0;
-        }
-        return n;
     }
     // The stream answers to the screens, in order.
     std::vector<std::pair<uint32_t, uintptr_t>> StreamAnswers() const {
@@ -136,13 +79,6 @@ protected:
             }
         }
         return out;
-    }
-    size_t Logged(const std::string& command) const {
-        size_t n = 0;
-        for (const std::string& line : service->LogLines()) {
-            n += line.find("\"command\": \"" + command + "\"") != std::string::npos ? 1 : 0;
-        }
-        return n;
     }
     // Every index entry points at a page record of its page id inside the file.
     void ExpectIndexPointsAtRecords(const std::string& file) {
@@ -160,18 +96,10 @@ protected:
         }
     }
 
-    static StreamService* s_current;
     // The page lists find the issue's file through the network side's names.
     KJFakeMagNet names;
-    KJRecordingHandler recorder;
-    KJQueue ui{&recorder};
-    KJServerLinkFactory links;
-    std::unique_ptr<KJLocalService> service;
-    std::unique_ptr<KJCommProtocol> protocol;
-    std::unique_ptr<KJCommTransaction> transaction;
 };
 
-StreamService* StreamService::s_current = nullptr;
 
 TEST_P(StreamService, ReadingADemoIssueStreamsCoverIndexAndEveryPage) {
     Start();
