@@ -359,7 +359,10 @@ void CStreamLogicHandler::UpdateRecord(uint32_t issue, uint16_t page, uint8_t re
     }
 }
 
-void CStreamLogicHandler::RestartAfterMissingEntry(uint32_t issue, uint32_t request) {
+void CStreamLogicHandler::RestartAfterMissingEntry(uint32_t issue) {
+    const uint32_t request = m_mode == STREAMMODE_CUSTOMIZE ? REQ_INDIVIDUATION
+                             : m_mode == STREAMMODE_BACK    ? REQ_LOAD_BACK
+                                                            : REQ_READ_MAG;
     Pages()->DelDownPageIni(issue);
     ClearOldTask(issue, 1);
     Post(request, issue, 0, PRIO_NORMAL);
@@ -398,10 +401,7 @@ void CStreamLogicHandler::BeginRequestMagazinePage(uint32_t issue) {
     ToScreens(ANS_PAGE_INDEX, issue, m_pageCount);
     uint16_t page = NextWanted(issue, 1, m_pageCount);
     if (page == kMissing) {
-        RestartAfterMissingEntry(issue, m_mode == STREAMMODE_CUSTOMIZE ? REQ_INDIVIDUATION
-                                                                       : m_mode == STREAMMODE_BACK
-                                                                           ? REQ_LOAD_BACK
-                                                                           : REQ_READ_MAG);
+        RestartAfterMissingEntry(issue);
         return;
     }
     if (page == 0) {
@@ -503,7 +503,7 @@ void CStreamLogicHandler::PushStream(uint16_t page, uint32_t issue) {
     uint16_t next = NextWanted(issue, start, m_pageCount);
     if (next == kMissing) {
         m_hotPage = 0;
-        RestartAfterMissingEntry(issue, REQ_READ_MAG);
+        RestartAfterMissingEntry(issue);
         return;
     }
     if (next == 0) {
@@ -549,7 +549,7 @@ void CStreamLogicHandler::PushDownload(uint16_t page, uint32_t issue) {
     }
     uint16_t next = NextWanted(issue, start, m_pageCount);
     if (next == kMissing) {
-        RestartAfterMissingEntry(issue, REQ_LOAD_BACK);
+        RestartAfterMissingEntry(issue);
         return;
     }
     if (next == 0) {
@@ -571,17 +571,13 @@ void CStreamLogicHandler::PushIndividuation(uint16_t page, uint32_t issue) {
     m_retries = 0;
     UpdateRecord(issue, page, 0);
     if (!MarkLoaded(issue, page)) {
-        ClearOldTask(issue, 1);
-        Pages()->DelDownPageIni(issue);
-        Post(REQ_INDIVIDUATION, issue, 0, PRIO_NORMAL);
+        RestartAfterMissingEntry(issue);
         return;
     }
     const uint16_t next =
         page >= m_catalogEnd ? 0 : NextWanted(issue, static_cast<uint16_t>(page + 1), m_catalogEnd);
     if (next == kMissing) {
-        ClearOldTask(issue, 1);
-        Pages()->DelDownPageIni(issue);
-        Post(REQ_INDIVIDUATION, issue, 0, PRIO_NORMAL);
+        RestartAfterMissingEntry(issue);
         return;
     }
     if (next != 0) {

@@ -81,7 +81,8 @@ private:
     void UpdateRecord(uint32_t issue, uint16_t page, uint8_t readMark);
     // The page list's length, made from the file when there is none.
     uint16_t PageListCount(uint32_t issue);
-    void RestartAfterMissingEntry(uint32_t issue, uint32_t request);
+    // The page list lacks an entry: made anew by the task's own start request.
+    void RestartAfterMissingEntry(uint32_t issue);
     void AskPage(uint32_t issue, uint16_t page);
     void Post(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority);
     void ToScreens(uint32_t id, uintptr_t p1, intptr_t p2);
