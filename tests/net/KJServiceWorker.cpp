@@ -18,6 +18,16 @@ namespace {
 constexpr const char* kPassword = "483920";
 } // namespace
 
+void PrintTo(const KJServiceMode& mode, std::ostream* out) { *out << mode.name; }
+
+std::vector<KJServiceMode> KJServiceModes() {
+    return {{"Direct", false, ACCESS_CMNET}, {"Wap", true, ACCESS_CMWAP}};
+}
+
+std::string KJServiceModeName(const ::testing::TestParamInfo<KJServiceMode>& info) {
+    return info.param.name;
+}
+
 KJServiceWorker* KJServiceWorker::s_current = nullptr;
 
 void KJServiceWorker::SetUp() {

@@ -12,10 +12,26 @@
 #include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJRecordingHandler.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
+
+// How a test reaches the service: directly, or through the WAP gateway.
+struct KJServiceMode {
+    const char* name;
+    bool gateway;
+    uint8_t access;
+};
+
+void PrintTo(const KJServiceMode& mode, std::ostream* out);
+// Both ways, for ::testing::ValuesIn, and the test-name suffix of each.
+std::vector<KJServiceMode> KJServiceModes();
+std::string KJServiceModeName(const ::testing::TestParamInfo<KJServiceMode>& info);
 
 class KJServiceWorker : public KJProgramDirFixture {
 protected:

@@ -27,14 +27,6 @@ constexpr uint32_t kIssue = 30102;
 constexpr uint16_t kPages = 6;
 const std::string kFile = "/mmc/mmca1/Korvalen/save/mag/TidewaterNo.2.tpub";
 
-struct Mode {
-    const char* name;
-    bool gateway;
-    uint8_t access;
-};
-
-void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
-
 uint32_t Word(const std::string& s, size_t at) {
     uint32_t v = 0;
     if (at + 4 <= s.size()) {
@@ -43,7 +35,8 @@ uint32_t Word(const std::string& s, size_t at) {
     return v;
 }
 
-class StreamService : public KJServiceWorker, public ::testing::WithParamInterface<Mode> {
+class StreamService : public KJServiceWorker,
+                       public ::testing::WithParamInterface<KJServiceMode> {
 protected:
     void SetUp() override {
         KJServiceWorker::SetUp();
@@ -150,11 +143,7 @@ TEST_P(StreamService, ARefusingServerEndsTheReadAfterThreeRetries) {
     EXPECT_EQ(Logged("apply-session"), 1u + CStreamLogicHandler::kMaxRetries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, StreamService,
-                         ::testing::Values(Mode{"Direct", false, ACCESS_CMNET},
-                                           Mode{"Wap", true, ACCESS_CMWAP}),
-                         [](const ::testing::TestParamInfo<Mode>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, StreamService, ::testing::ValuesIn(KJServiceModes()),
+                         KJServiceModeName);
 
 } // namespace
