@@ -129,6 +129,8 @@ void ScriptRunner::run(const QStringList& words) {
     int n[4];
     if (verb == QLatin1String("key") && words.size() == 2) {
         key(words[1]);
+    } else if (verb == QLatin1String("type") && words.size() >= 2) {
+        type(QStringList(words.mid(1)).join(QLatin1Char(' ')));
     } else if (verb == QLatin1String("tap") && ToInts(words, 1, 2, n)) {
         pen({QPoint(n[0], n[1])});
     } else if (verb == QLatin1String("drag") && ToInts(words, 1, 4, n)) {
@@ -177,6 +179,25 @@ void ScriptRunner::key(const QString& name) {
         }
     }
     report(QStringLiteral("unknown key: ") + name);
+}
+
+void ScriptRunner::type(const QString& text) {
+    QWidget* top = inputWindow();
+    if (top == nullptr) {
+        report(QStringLiteral("no window for the text"));
+        return;
+    }
+    for (QChar c : text) {
+        QPointer<QWidget> target = top->focusWidget() != nullptr ? top->focusWidget() : top;
+        int code = c.toUpper().unicode();
+        for (QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            if (target == nullptr) {
+                return;
+            }
+            QKeyEvent e(kind, code, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(target, &e);
+        }
+    }
 }
 
 void ScriptRunner::pen(const QList<QPoint>& path) {

@@ -1,6 +1,8 @@
 // Drives the application from an input script, one step a line, as real Qt key and mouse events:
 //   wait MS | key up|down|left|right|select|softleft|softright | tap X Y | drag X1 Y1 X2 Y2 | softkey N |
-//   dialog choose N | dialog cancel | dump FILE | quit
+//   type TEXT | dialog choose N | dialog cancel | dump FILE | quit
+// type presses and releases one key per character of TEXT (runs of blanks count as one) on the
+// widget with the keyboard focus.
 // Points are in main-window coordinates; while a modal dialog is open, keys and the pen go to it.
 // Blank and '#' lines are skipped; an unknown or unworkable step is reported on stderr and skipped.
 // Its timer is its own (not the window's), so the script goes on inside a modal dialog's event
@@ -40,6 +42,7 @@ private:
     void report(const QString& problem) const;
 
     void key(const QString& name);
+    void type(const QString& text);
     void pen(const QList<QPoint>& path);
     void softKey(int place);
     void dialog(const QStringList& words);

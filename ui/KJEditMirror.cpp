@@ -12,6 +12,9 @@ std::u16string KJEditMirror::Filter(const std::u16string& text, uint8_t type, in
                 continue;
             }
         }
+        if (type == kPrintable && (c < u' ' || c > u'~')) {
+            continue;
+        }
         out += c;
     }
     if (maxLen >= 0 && out.size() > static_cast<size_t>(maxLen)) {

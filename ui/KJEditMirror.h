@@ -15,12 +15,14 @@ class KJEditMirror {
 public:
     static constexpr size_t kFields = 5;
     static constexpr uint8_t kNoFocus = 255;
-    // Entry type 1: digits only.
+    // Entry type 1: digits only; type 2: printable ASCII only.
     static constexpr uint8_t kDigits = 1;
+    static constexpr uint8_t kPrintable = 2;
     static constexpr int32_t kDefaultMaxLen = 32767;
 
     // The text a field of this type holds: digits only for a digit field, where full-width
-    // digits count as their ASCII ones; at most maxLen units.
+    // digits count as their ASCII ones; printable ASCII only for a printable field; at most
+    // maxLen units.
     static std::u16string Filter(const std::u16string& text, uint8_t type, int32_t maxLen);
 
     // Stores the filtered text and returns it.

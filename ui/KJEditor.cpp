@@ -86,6 +86,14 @@ void KJEditor::SetEditType(uint8_t i, uint8_t type) {
     OnGui(i, [kept](KJLineEdit* e) { e->setText(kept); });
 }
 
+void KJEditor::SetMasked(uint8_t i, int masked) {
+    if (i >= kFields) {
+        return;
+    }
+    QLineEdit::EchoMode mode = masked != 0 ? QLineEdit::Password : QLineEdit::Normal;
+    OnGui(i, [mode](KJLineEdit* e) { e->setEchoMode(mode); });
+}
+
 void KJEditor::SetMaxLen(uint8_t i, int32_t length) {
     if (i >= kFields) {
         return;

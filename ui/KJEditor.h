@@ -35,8 +35,10 @@ public:
     void SetUIBoard(UIBoard* board);
     // The field's area in screen coordinates. Indexes above 4 are ignored by every setter.
     void SetEditRect(uint8_t i, _zTRECT r);
-    // Type 1: digits only.
+    // Type 1: digits only; type 2: printable ASCII only.
     void SetEditType(uint8_t i, uint8_t type);
+    // A masked field echoes a placeholder for every character (passwords).
+    void SetMasked(uint8_t i, int masked);
     void SetMaxLen(uint8_t i, int32_t length);
     // Through the field's filter; a null text does nothing.
     void SetEditText(uint8_t i, const kjchar* text);

@@ -4,7 +4,9 @@
 #include "ui/KJEditMirror.h"
 #include "ui/UIMsgID.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace {
 QString FromU16(const std::u16string& text) {
@@ -38,12 +40,28 @@ void KJLineEdit::TextChanged(const QString& text) {
         return;
     }
     m_mirror->SetText(m_index, kept);
+    intptr_t index = static_cast<intptr_t>(m_index);
+    PostMSG(UMSG_EDIT_CHANGED, index, index);
 }
 
 void KJLineEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     m_mirror->SetFocused(m_index, true);
     PostMSG(UMSG_EDIT_FOCUS_IN, KEY_EDIT_FOCUS, static_cast<intptr_t>(m_index));
+}
+
+void KJLineEdit::keyReleaseEvent(QKeyEvent* event) {
+    static constexpr int kBoardKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Return, Qt::Key_F1,
+                                         Qt::Key_F2};
+    QWidget* window = parentWidget();
+    for (int key : kBoardKeys) {
+        if (event->key() == key && window != nullptr) {
+            QCoreApplication::sendEvent(window, event);
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyReleaseEvent(event);
 }
 
 void KJLineEdit::focusOutEvent(QFocusEvent*) {

@@ -25,6 +25,8 @@ public:
     uint8_t GetCount() const { return static_cast<uint8_t>(m_items.size()); }
     // The highlighted index: the second item, or the last when there are fewer.
     uint8_t GetSelected() const;
+    // The highlight goes back to where a new box starts it.
+    void ResetSelection() { m_selected = kFirstSelected; }
 
     // Both draw the whole box.
     void Show(KJScreenImage* img, _zTPOINT origin) override;
@@ -47,5 +49,7 @@ private:
     int32_t m_itemHeight;
     std::vector<Item> m_items;
     _zTFONT m_font;
-    uint8_t m_selected = 1;
+    static constexpr uint8_t kFirstSelected = 1;
+
+    uint8_t m_selected = kFirstSelected;
 };

@@ -78,4 +78,7 @@ constexpr uint32_t UI_ID_DYBOX_RIGHT = 0x15ED;
 // A text entry field got the keyboard focus: p1 KEY_EDIT_FOCUS, p2 the field's index.
 constexpr uint32_t UMSG_EDIT_FOCUS_IN = 0x21F9;
 constexpr uint32_t KEY_EDIT_FOCUS = 0x7009;
+// The text of a field changed (typed, pasted or set) and the mirror holds it: p1 = p2 = the
+// field's index.
+constexpr uint32_t UMSG_EDIT_CHANGED = 0x2190;
 constexpr uint32_t UI_ID_LINE_EDITOR = 987;

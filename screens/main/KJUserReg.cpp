@@ -3,9 +3,12 @@
 #include "core/INetEntry.h"
 #include "core/KJGStatus.h"
 #include "core/KJTulVe.h"
+#include "core/KJUserInfo.h"
 #include "core/kjstr.h"
+#include "net/KJNetDef.h"
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -69,6 +72,98 @@ int KJUserReg::GoAutoLog() {
         net->SetUserData(LOGINKIND_AUTO, m_userId, m_password, m_mobile);
     }
     return 1;
+}
+
+int KJUserReg::ParseUserId(const kjchar* text, uint32_t* id) {
+    if (text == nullptr || text[0] == 0) {
+        return 0;
+    }
+    uint64_t value = 0;
+    for (size_t i = 0; text[i] != 0; ++i) {
+        if (text[i] < u'0' || text[i] > u'9' || i >= kIdUnits - 1) {
+            return 0;
+        }
+        value = value * 10 + static_cast<uint64_t>(text[i] - u'0');
+    }
+    if (value < kMinUserId || value > UINT32_MAX) {
+        return 0;
+    }
+    *id = static_cast<uint32_t>(value);
+    return 1;
+}
+
+int KJUserReg::MakePassword(const kjchar* text, char* out) {
+    memset(out, 0, kPasswordBytes);
+    if (text == nullptr) {
+        return 0;
+    }
+    size_t length = 0;
+    for (; text[length] != 0; ++length) {
+        if (length >= kMaxPassword || text[length] < 0x20 || text[length] > 0x7E) {
+            memset(out, 0, kPasswordBytes);
+            return 0;
+        }
+        out[length] = static_cast<char>(text[length]);
+    }
+    if (length < kMinPassword) {
+        memset(out, 0, kPasswordBytes);
+        return 0;
+    }
+    return 1;
+}
+
+int KJUserReg::LogPwdConfirm(const kjchar* password, const kjchar* confirm, char* out) {
+    memset(out, 0, kPasswordBytes);
+    if (kjstrcmp(password, confirm) == 0) {
+        return 0;
+    }
+    return MakePassword(password, out);
+}
+
+uint8_t KJUserReg::LoginFailCode(uint32_t error, uint32_t request) {
+    if (request == NETERR_ID_REJECTED) {
+        return LOGINFAIL_REJECTED;
+    }
+    if (request != REQ_ACCOUNT) {
+        return LOGINFAIL_OTHER;
+    }
+    switch (error) {
+    case NETERR_LOGIN_BAD_PASSWORD:
+        return LOGINFAIL_BAD_PASSWORD;
+    case NETERR_LOGIN_NO_USER_4:
+    case NETERR_LOGIN_NO_USER_5:
+        return LOGINFAIL_NO_USER;
+    default:
+        return LOGINFAIL_OTHER;
+    }
+}
+
+KJLoginFailBox KJUserReg::LoginFailBox(uint8_t code) {
+    switch (code) {
+    case LOGINFAIL_REJECTED:
+        return {0x26, true, 201};
+    case LOGINFAIL_BAD_PASSWORD:
+        return {0x42, false, 97};
+    case LOGINFAIL_NO_USER:
+        return {0x42, false, 101};
+    case LOGINFAIL_UNKNOWN_ID:
+        return {0x42, false, 144};
+    default:
+        return {0x42, false, 135};
+    }
+}
+
+// The whole stored password must match: a longer stored one is never a prefix match.
+uint8_t KJUserReg::OfflineLoginFailure(uint32_t id, const char* password) {
+    _zBaseUserInof stored{};
+    KJUserInfo::GetInst()->GetBasicUserInfo(stored);
+    if (stored.userId == 0 || stored.userId != id) {
+        return LOGINFAIL_UNKNOWN_ID;
+    }
+    if (strncmp(stored.password, password, sizeof(stored.password)) != 0) {
+        return LOGINFAIL_BAD_PASSWORD;
+    }
+    return LOGINFAIL_NONE;
 }
 
 void KJUserReg::SendLoginMsg() {

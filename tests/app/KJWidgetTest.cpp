@@ -16,8 +16,10 @@
 #include <QtTest/QTest>
 
 #include "ui/KJEditor.h"
+#include "ui/KJLineEdit.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -145,6 +147,37 @@ TEST_F(KJWidgetTest, HiddenEntryFieldsLeaveThePhoneKeysWithTheWindow) {
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus == nullptr || focus == window.get() || focus->isVisible())
         << focus->objectName().toStdString();
+}
+
+// A focused field keeps the letters and the cursor keys; the board still gets Up, Down, Return
+// and the soft keys, and a tap focuses the field.
+TEST_F(KJWidgetTest, AFocusedEntryFieldPassesTheBoardsKeysOn) {
+    KJEditor* editor = KJEditor::Create(window.get());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    editor->SetEditRect(1, {20, 100, 100, 24});
+    editor->SetVisible(1, 1);
+    ASSERT_TRUE(SpinUntil([&] { return editor->Widget(1)->isVisible(); }));
+    QTest::mouseClick(editor->Widget(1), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(SpinUntil([&] { return editor->GetEditIdx() == 1; }));
+    sink->Take();
+    const std::pair<Qt::Key, uint32_t> cases[] = {
+        {Qt::Key_Up, KEY_UP},         {Qt::Key_Down, KEY_DOWN},         {Qt::Key_Return, KEY_SELECT},
+        {Qt::Key_F1, KEY_SOFT_LEFT},  {Qt::Key_F2, KEY_SOFT_RIGHT},     {Qt::Key_Left, 0},
+        {Qt::Key_A, 0}};
+    for (const auto& [key, code] : cases) {
+        QTest::keyClick(editor->Widget(1), key);
+        std::vector<uint32_t> keys;
+        for (const _zTMSG& m : sink->Take()) {
+            if (KJWord32(m.id) == MSG_KEY_UP) {
+                keys.push_back(static_cast<uint32_t>(m.p1));
+            }
+        }
+        EXPECT_EQ(keys, code == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{code})
+            << "key " << key;
+    }
+    EXPECT_EQ(editor->Widget(1)->text(), QStringLiteral("a"));
 }
 
 // Counts the paint events of a widget and the area they covered.

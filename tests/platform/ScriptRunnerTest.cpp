@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -112,6 +113,22 @@ TEST_F(ScriptRunnerTest, KeysAndPenArriveAsQtEvents) {
     }
     want.push_back("up 80,40");
     EXPECT_EQ(window->log, want);
+}
+
+TEST_F(ScriptRunnerTest, TypedTextGoesToTheFocusedWidget) {
+    Run("type ab\n");
+    std::vector<std::string> want = {"press key 65", "release key 65", "press key 66",
+                                     "release key 66"};
+    EXPECT_EQ(window->log, want) << "without a focused child the window takes the keys";
+    window->log.clear();
+    auto* field = new QLineEdit(window.get());
+    field->show();
+    window->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(SpinUntil([&] { return window->focusWidget() == field; }));
+    Run("type 10000   x~\n");
+    EXPECT_EQ(field->text(), QStringLiteral("10000 x~"));
+    EXPECT_TRUE(window->log.empty());
 }
 
 TEST_F(ScriptRunnerTest, UnknownStepsAreReportedAndSkipped) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QWidget>
@@ -46,6 +47,17 @@ protected:
         ASSERT_TRUE(SpinUntil([&] { return editor->GetEditIdx() == i; }));
     }
     KJLineEdit* Widget(size_t i) const { return editor->Widget(i); }
+    // The UMSG_EDIT_CHANGED posts for field i taken from the queue so far.
+    size_t ChangesOf(uintptr_t i) {
+        size_t n = 0;
+        for (const _zTMSG& m : sink->Take()) {
+            if (m.id == UMSG_EDIT_CHANGED) {
+                EXPECT_EQ(m.p1, m.p2);
+                n += m.p1 == i ? 1 : 0;
+            }
+        }
+        return n;
+    }
 
     std::unique_ptr<QWidget> window;
     std::unique_ptr<KJPostSink> sink;
@@ -62,6 +74,46 @@ TEST_F(KJEditorTest, DigitFieldRefusesTypedLetters) {
     QApplication::sendEvent(Widget(1), &commit);
     EXPECT_EQ(Widget(1)->text(), QStringLiteral("124"));
     EXPECT_EQ(Text(editor->GetEditText(1)), u"124");
+}
+
+TEST_F(KJEditorTest, PrintableFieldKeepsOnlyPrintableAscii) {
+    editor->SetEditType(1, KJEditMirror::kPrintable);
+    FocusField(1);
+    QTest::keyClicks(Widget(1), QStringLiteral("a b"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"\u00E9\u4E00~"));
+    QApplication::sendEvent(Widget(1), &commit);
+    EXPECT_EQ(Text(editor->GetEditText(1)), u"a b~");
+    editor->SetEditText(1, u"x\u0100y\ty");
+    EXPECT_EQ(Text(editor->GetEditText(1)), u"xyy");
+}
+
+TEST_F(KJEditorTest, MaskedFieldHidesItsCharacters) {
+    editor->SetMasked(2, 1);
+    editor->SetEditText(2, u"secret");
+    Spin(20);
+    EXPECT_EQ(Widget(2)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Widget(2)->text(), QStringLiteral("secret"));
+    EXPECT_FALSE(Widget(2)->displayText().contains(QStringLiteral("secret")));
+    EXPECT_EQ(Widget(3)->echoMode(), QLineEdit::Normal) << "masking is per field";
+    editor->SetMasked(2, 0);
+    Spin(20);
+    EXPECT_EQ(Widget(2)->displayText(), QStringLiteral("secret"));
+}
+
+TEST_F(KJEditorTest, TypedPastedAndSetTextsAreReportedOnceTheMirrorHoldsThem) {
+    FocusField(0);
+    sink->Take();
+    QTest::keyClicks(Widget(0), QStringLiteral("ab"));
+    EXPECT_EQ(ChangesOf(0), 2u) << "one per typed character";
+    QGuiApplication::clipboard()->setText(QStringLiteral("cd"));
+    Widget(0)->paste();
+    EXPECT_EQ(ChangesOf(0), 1u);
+    EXPECT_EQ(Text(editor->GetEditText(0)), u"abcd");
+    editor->SetEditText(0, u"zz");
+    ASSERT_TRUE(SpinUntil([&] { return Widget(0)->text() == QStringLiteral("zz"); }));
+    EXPECT_EQ(ChangesOf(0), 1u);
+    EXPECT_EQ(Text(editor->GetEditText(0)), u"zz");
 }
 
 TEST_F(KJEditorTest, SetTextKeepsOnlyDigitsOfADigitField) {

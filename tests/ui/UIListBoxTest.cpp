@@ -85,6 +85,10 @@ TEST_F(ListBoxTest, ThreeItemsStartOnTheSecondAndWrap) {
              });
     EXPECT_EQ(std::u16string(box.GetInfo(2)), u"C");
     EXPECT_EQ(box.GetInfo(3), nullptr);
+    box.ResetSelection();
+    Run(box, {{Key(KEY_DOWN), 1, 2, {}}});
+    box.ResetSelection();
+    EXPECT_EQ(box.GetSelected(), 1);
 }
 
 TEST_F(ListBoxTest, APenUpOnAnItemChoosesItAndAMissIsNotConsumed) {
