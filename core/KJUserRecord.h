@@ -17,6 +17,8 @@ public:
 
     // Counts one view; the other arguments are not used.
     void StartRecord(uint32_t magId, uint8_t kind, uint16_t a, uint16_t b);
+    // The views counted since the process started.
+    uint32_t GetViewCnt() const { return m_views; }
     // Does nothing: 1.
     int SetRecord(uint8_t kind);
     // Does nothing: 0.

@@ -1,6 +1,9 @@
 #include "magazine/KJDesign.h"
 
 #include "core/KJGeometry.h"
+#include "core/KJUserInfo.h"
+
+#include <algorithm>
 
 _zTRECT KJDesignClip(_zTRECT r, const _zTRECT& design) {
     if (static_cast<int64_t>(r.x) + r.w > design.w - 2) {
@@ -17,4 +20,10 @@ _zTRECT KJDesignToScreen(const _zTRECT& r, const _zTRECT& screen, const _zTRECT&
         return r;
     }
     return GetBigRect(screen, design, r);
+}
+
+uint8_t KJFontStep() {
+    constexpr uint8_t kMaxFontStep = 2;
+    const _zTPRIVATEINI* ini = KJUserInfo::GetInst()->GetPrivateIni();
+    return ini == nullptr ? 0 : std::min(ini->fontStep, kMaxFontStep);
 }

@@ -8,3 +8,6 @@
 _zTRECT KJDesignClip(_zTRECT r, const _zTRECT& design);
 // r scaled from the design frame to the screen frame; as it is when the design size is zero.
 _zTRECT KJDesignToScreen(const _zTRECT& r, const _zTRECT& screen, const _zTRECT& design);
+// The big-font step of the user's private settings, at most 2: every text size is raised by
+// twice the step.
+uint8_t KJFontStep();

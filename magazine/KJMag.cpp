@@ -386,6 +386,13 @@ int KJMag::CanZoomRead() const {
 
 int KJMag::ZoomRead() { return m_currPage == nullptr ? 0 : m_currPage->ZoomRead(); }
 
+int KJMag::InArea() {
+    if (m_currPage == nullptr || m_currPage != m_content.get()) {
+        return 0;
+    }
+    return m_content->IsInArea();
+}
+
 int32_t KJMag::GetBigShow() {
     if (m_currPage != nullptr) {
         m_zoomed = static_cast<int32_t>(m_currPage->GetBigShow());

@@ -70,6 +70,8 @@ public:
     int CanZoomRead() const;
     int ZoomRead();
     int32_t GetBigShow();
+    // The zoom cursor moved: the content page focuses the area under it; 0 when none is.
+    int InArea();
     void SetBigPoint(_zTPOINT window, _zTPOINT cursor);
     // The previous mode.
     uint32_t SetReadMode(uint32_t mode);

@@ -4,7 +4,6 @@
 #include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
 #include "core/KJTextLayout.h"
-#include "core/KJUserInfo.h"
 #include "magazine/KJDesign.h"
 #include "magazine/KJMagSkin.h"
 
@@ -13,7 +12,6 @@
 
 namespace {
 constexpr uint32_t kDataOffset = 24;
-constexpr uint8_t kMaxFontStep = 2;
 constexpr uint32_t kUpIcon = 222;
 constexpr uint32_t kDownIcon = 223;
 
@@ -24,10 +22,6 @@ uint8_t AdjustSize(uint8_t size) {
     return size <= 20 ? static_cast<uint8_t>(size + 2) : 16;
 }
 
-uint8_t FontStep() {
-    const _zTPRIVATEINI* ini = KJUserInfo::GetInst()->GetPrivateIni();
-    return ini == nullptr ? 0 : std::min(ini->fontStep, kMaxFontStep);
-}
 } // namespace
 
 KJResource::KJResource(uint8_t* block, uint32_t size) : m_reader(block, size) {}
@@ -189,7 +183,7 @@ uint16_t KJResource::SegmentOf(const kjchar* p) const {
 }
 
 uint8_t KJResource::FontSize(const _zTRTF& segment, int32_t limit) const {
-    int32_t size = segment.size + 2 * FontStep();
+    int32_t size = segment.size + 2 * KJFontStep();
     return static_cast<uint8_t>(std::clamp(std::min(size, limit), 1, 255));
 }
 

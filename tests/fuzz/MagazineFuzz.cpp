@@ -1,8 +1,10 @@
 // A whole magazine file of any bytes: the document opens it or fails cleanly, and every page of
-// what opens loads forward and backward and draws, also after the header and index re-reads.
+// what opens loads forward and backward and draws, is read with every key, a few taps, in both
+// modes and zoomed, also after the header and index re-reads.
 #include "magazine/KJMag.h"
 #include "tests/fuzz/FuzzDevice.h"
 #include "tests/fuzz/FuzzSurface.h"
+#include "tests/magazine/KJPageWorkout.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint16_t i = 0; i < n; ++i) {
         mag.LoadPage(i, 0);
         mag.Show(&surface, {0, 0});
+        KJPageWorkout(mag, surface);
     }
     for (uint16_t i = n; i > 0; --i) {
         mag.LoadPage(static_cast<uint16_t>(i - 1), 1);

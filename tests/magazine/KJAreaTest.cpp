@@ -50,13 +50,6 @@ protected:
         surface.Clear();
         return out;
     }
-    int Sprites(uint32_t slot) const {
-        int n = 0;
-        for (const KJDrawCall& c : surface.CallsOf("sprite")) {
-            n += c.picture == Sprite(slot) ? 1 : 0;
-        }
-        return n;
-    }
 
     std::vector<std::string> chunks;
     std::vector<uint8_t> text;
@@ -109,19 +102,19 @@ TEST_F(KJChunkTest, PagesBecomeKnownAsTheyAreDrawn) {
     res->Show(&surface);
     EXPECT_FALSE(Drawn().empty());
     EXPECT_EQ(res->GetPageCount(), 2);
-    EXPECT_EQ(Sprites(223), 0);
+    EXPECT_EQ(SpriteCalls(223), 0);
     res->Show(&surface);
-    EXPECT_EQ(Sprites(223), 1);
-    EXPECT_EQ(Sprites(222), 0);
+    EXPECT_EQ(SpriteCalls(223), 1);
+    EXPECT_EQ(SpriteCalls(222), 0);
     surface.Clear();
     EXPECT_EQ(res->IsTurnOverPage(1), 1);
     res->Show(&surface);
-    EXPECT_EQ(Sprites(222), 1);
+    EXPECT_EQ(SpriteCalls(222), 1);
     EXPECT_EQ(res->AllPagesKnown(), 1u);
     surface.Clear();
     res->Show(&surface);
-    EXPECT_EQ(Sprites(223), 0);
-    EXPECT_EQ(Sprites(222), 1);
+    EXPECT_EQ(SpriteCalls(223), 0);
+    EXPECT_EQ(SpriteCalls(222), 1);
     // Down from the last page shows page 0; up from page 0 stays there.
     EXPECT_EQ(res->IsTurnOverPage(1), 0);
     EXPECT_EQ(res->GetCurrPgIndex(), 0);

@@ -47,13 +47,6 @@ protected:
                                                    1);
         return KJFile::ToLocalPath(path);
     }
-    int Drawn(uint32_t slot) const {
-        int n = 0;
-        for (const KJDrawCall& c : surface.CallsOf("sprite")) {
-            n += c.picture == Sprite(slot) ? 1 : 0;
-        }
-        return n;
-    }
     // Installed for the test object's life.
     KJFakeMagNet net;
     std::unique_ptr<KJMag> mag;
@@ -163,7 +156,7 @@ TEST_F(KJCatalogTest, DrawsSeparatorsTheBoxTheGoButtonAndScrollIcons) {
     EXPECT_EQ(surface.CallsOf("line").size(), 7u);
     const _zTRECT& strip = page->GetIconStrip();
     EXPECT_EQ(SlotAt(strip.x + 2, strip.y + strip.h - 10), 223);
-    EXPECT_EQ(Drawn(222), 0);
+    EXPECT_EQ(SpriteCalls(222), 0);
     const _zTRECT go = page->GetItem(0)->GetGoToRect();
     EXPECT_EQ(SlotAt(go.x + 2, go.y + 2), 71);
     EXPECT_FALSE(surface.CallsOf("fillround").empty());
@@ -173,7 +166,7 @@ TEST_F(KJCatalogTest, DrawsSeparatorsTheBoxTheGoButtonAndScrollIcons) {
     page->KeyDOWN();
     surface.Clear();
     page->Show(&surface);
-    EXPECT_EQ(Drawn(222), 1);
+    EXPECT_EQ(SpriteCalls(222), 1);
 }
 
 TEST_F(KJCatalogTest, GotoResults) {

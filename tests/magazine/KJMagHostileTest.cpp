@@ -3,6 +3,7 @@
 #include "core/KJScreenImage.h"
 #include "magazine/KJPage.h"
 #include "tests/magazine/KJMagTestBase.h"
+#include "tests/magazine/KJPageWorkout.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ protected:
         for (uint16_t i = 0; i < n; ++i) {
             mag.LoadPage(i, 0);
             mag.Show(&surface, {0, 0});
+            KJPageWorkout(mag, surface);
             mag.NextPageState();
             mag.CanZoomRead();
         }

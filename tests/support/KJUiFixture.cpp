@@ -28,6 +28,14 @@ void KJUiFixture::TearDown() {
     KJDeviceRootFixture::TearDown();
 }
 
+int KJUiFixture::SpriteCalls(uint32_t slot) const {
+    int n = 0;
+    for (const KJDrawCall& c : surface.CallsOf("sprite")) {
+        n += c.picture == Sprite(slot) ? 1 : 0;
+    }
+    return n;
+}
+
 KJResImage* KJUiFixture::Sprite(uint32_t slot) {
     return KJGStatus::GetInst()->GetMainRes()->GetImage(slot);
 }

@@ -22,6 +22,8 @@ protected:
 
     // The skin's sprite in a slot (the main set is loaded).
     static KJResImage* Sprite(uint32_t slot);
+    // How often the surface drew the sprite of a slot.
+    int SpriteCalls(uint32_t slot) const;
     // The slot whose colour the surface shows at (x, y), or -1.
     int SlotAt(int32_t x, int32_t y) const;
     // UI texts in place of the synthetic "T<n>"; set before SetUp runs.
