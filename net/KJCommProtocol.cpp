@@ -16,6 +16,7 @@
 #include "net/KJCMNETComm.h"
 #include "net/KJCatalogPackets.h"
 #include "net/KJListCache.h"
+#include "net/KJMediaPackets.h"
 #include "net/KJMoneyPackets.h"
 #include "net/KJNetConfig.h"
 #include "net/KJNetDef.h"
@@ -33,7 +34,8 @@ constexpr uint32_t kMinClientId = 9;
 constexpr uint32_t kRedirectBytes = 6;
 
 // How a failure answer carries the reason.
-enum class Reason : uint8_t { None, Error, Zero };
+// Issue: the failure answer of a media request, p1 0xFFFFFFFF and p2 the request's issue.
+enum class Reason : uint8_t { None, Error, Zero, Issue };
 
 // A lost request's failure answer, where it has one of this form.
 struct LostAnswer {
@@ -63,6 +65,14 @@ bool IsParkedAccountId(uint32_t id) {
            (id >= 0x4A16 && id <= 0x4A19) || id == 0x4A20 || id == 0x4A21 ||
            id == PREQ_GET_PAYMENT_INFO;
 }
+
+// The protocol answers of the media requests.
+constexpr LostAnswer kMediaAnswers[] = {
+    {PREQ_GET_COVER, PANS_COVER, Reason::Issue},
+    {PREQ_APPLY_SESSION, PANS_SESSION, Reason::Issue},
+    {PREQ_GET_PAGE_INDEX, PANS_PAGE_INDEX, Reason::Issue},
+    {PREQ_GET_MAGAZINE, PANS_MAGAZINE, Reason::Issue},
+};
 
 bool IsParkedMediaId(uint32_t id) { return id >= 0x4A30 && id <= 0x4A37; }
 
@@ -127,6 +137,14 @@ const KJCommProtocol::Request* KJCommProtocol::FindRequest(uint32_t id) {
         {PREQ_GET_LIST_BY_CLASS, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_LIST_BY_CLASS,
          Reason::Error, PRIO_FIRST, true},
         {PREQ_GET_XML, LINK_FEED, nullptr, 0, PANS_XML, Reason::Error, PRIO_FIRST, true},
+        {PREQ_GET_COVER, LINK_MEDIA, nullptr, LINK_MEDIA, PANS_COVER, Reason::Issue, PRIO_NORMAL,
+         true},
+        {PREQ_APPLY_SESSION, LINK_MEDIA, nullptr, LINK_MEDIA, PANS_SESSION, Reason::Issue,
+         PRIO_NORMAL, true},
+        {PREQ_GET_PAGE_INDEX, LINK_MEDIA, nullptr, LINK_MEDIA, PANS_PAGE_INDEX, Reason::Issue,
+         PRIO_NORMAL, true},
+        {PREQ_GET_MAGAZINE, LINK_MEDIA, nullptr, LINK_MEDIA, PANS_MAGAZINE, Reason::Issue,
+         PRIO_NORMAL, true},
         {PREQ_GET_MAG_PRICE, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_MAG_PRICE,
          Reason::Error, PRIO_FIRST, true},
         {PREQ_BUY_MAG, LINK_BUSINESS, nullptr, LINK_BUSINESS, PANS_BUY_MAG, Reason::Error,
@@ -241,9 +259,13 @@ uint32_t KJCommProtocol::ProcessMessage(_zTMSG* msg) {
         SetNetError(NETERR_CONNECTING);
         return 0;
     }
+    if (id == PREQ_GET_COVER || id == PREQ_APPLY_SESSION) {
+        // Each issue names its own media server.
+        m_links.SetMediaSrvIP(KJWord32(msg->p1));
+    }
     if (m_links.ConnectServ(row->link) == 0) {
         // The screen must hear of it, or it waits for an answer that never comes.
-        PostFailure(*row);
+        PostFailure(*row, msg->p1);
         return 0;
     }
     return SendRequest(*msg, *row);
@@ -252,7 +274,7 @@ uint32_t KJCommProtocol::ProcessMessage(_zTMSG* msg) {
 uint32_t KJCommProtocol::SendAccountRequest(const _zTMSG& msg, const Request& row) {
     if (m_links.ConnectServ(LINK_ACCOUNT) == 0) {
         if (row.id == PREQ_GET_ALL_USER_ID) {
-            PostFailure(row);
+            PostFailure(row, msg.p1);
         } else {
             ToScreens(ANS_ERROR, NETERR_CONNECT_FAILED, 0);
         }
@@ -260,7 +282,7 @@ uint32_t KJCommProtocol::SendAccountRequest(const _zTMSG& msg, const Request& ro
         return 0;
     }
     if ((this->*row.builder)(ServerAddress(LINK_ACCOUNT), KJServerLinks::kAccountPort) == 0) {
-        PostFailure(row);
+        PostFailure(row, msg.p1);
         AccountFailed(row.id, msg.p1, msg.p2, GetNetError());
         return 0;
     }
@@ -287,7 +309,7 @@ uint32_t KJCommProtocol::SendRequest(const _zTMSG& msg, const Request& row) {
     uint32_t built = row.takesMsg ? Build(row, msg, ServerAddress(row.link), port)
                                   : (this->*row.builder)(ServerAddress(row.link), port);
     if (built == 0) {
-        PostFailure(row);
+        PostFailure(row, msg.p1);
         return 0;
     }
     if (row.id == PREQ_GET_MAG_PICS && built == 2) {
@@ -318,6 +340,18 @@ uint32_t KJCommProtocol::Build(const Request& row, const _zTMSG& msg, uint32_t i
     case PREQ_GET_XML:
         return ReqXML(ip, port, reinterpret_cast<const char*>(msg.p1),
                       static_cast<uint8_t>((msg.p2 >> 16) & 0xFF), Low8(msg.p2));
+    case PREQ_GET_COVER: {
+        const uint16_t first = 1;
+        return GetSeqPage(ip, port, KJWord32(msg.p1), 1, &first);
+    }
+    case PREQ_APPLY_SESSION:
+        return GetSessionID(ip, port, KJWord32(msg.p1), KJWord32(msg.p2));
+    case PREQ_GET_PAGE_INDEX:
+        return GetPageIndexSe(ip, port, KJWord32(msg.p1));
+    case PREQ_GET_MAGAZINE: {
+        const uint16_t page = Low16(msg.p2);
+        return GetMagazine(ip, port, KJWord32(msg.p1), 1, &page);
+    }
     case PREQ_GET_MAG_PRICE:
         return GetMagFeeEx(ip, port, Low8(msg.p1), Low16(msg.p2));
     case PREQ_BUY_MAG:
@@ -355,8 +389,12 @@ uint32_t KJCommProtocol::ServerAddress(uint8_t link) const {
     }
 }
 
-void KJCommProtocol::PostFailure(const Request& row) {
+void KJCommProtocol::PostFailure(const Request& row, uintptr_t issue) {
     if (row.reason == Reason::None) {
+        return;
+    }
+    if (row.reason == Reason::Issue) {
+        Post(row.failId, kFailed, static_cast<intptr_t>(KJWord32(issue)), row.failPriority);
         return;
     }
     if (row.id == PREQ_GET_PAYMENT_INFO) {
@@ -486,6 +524,39 @@ uint32_t KJCommProtocol::ContinueSession(uint32_t ip, uint32_t port) {
                        KJAccountPackets::UserIdOnly(m_plain, kPlainSize, GetUserID()));
 }
 
+uint32_t KJCommProtocol::GetSeqPage(uint32_t ip, uint32_t port, uint32_t issue, uint8_t count,
+                                    const uint16_t* sequence) {
+    return SendSession(ip, port, CMD_GET_PAGE_BY_SEQ,
+                       KJMediaPackets::GetSeqPage(m_plain, kPlainSize, GetUserID(), issue, count,
+                                                  sequence));
+}
+
+uint32_t KJCommProtocol::GetSessionID(uint32_t ip, uint32_t port, uint32_t issue,
+                                      uint32_t parameter) {
+    return SendSession(ip, port, CMD_APPLY_SESSION,
+                       KJMediaPackets::GetSessionID(m_plain, kPlainSize, GetUserID(), parameter,
+                                                    issue));
+}
+
+uint32_t KJCommProtocol::GetPageIndexSe(uint32_t ip, uint32_t port, uint32_t issue) {
+    if (GetCurMagFile(issue) == nullptr) {
+        return 0;
+    }
+    return SendSession(ip, port, CMD_GET_PAGE_INDEX_SE,
+                       KJMediaPackets::GetPageIndexSe(m_plain, kPlainSize, GetMagSessionID(issue),
+                                                      GetUserID(), issue));
+}
+
+uint32_t KJCommProtocol::GetMagazine(uint32_t ip, uint32_t port, uint32_t issue, uint8_t count,
+                                     const uint16_t* pages) {
+    if (GetCurMagFile(issue) == nullptr) {
+        return 0;
+    }
+    return SendSession(ip, port, CMD_GET_MAGAZINE,
+                       KJMediaPackets::GetMagazine(m_plain, kPlainSize, GetMagSessionID(issue),
+                                                   GetUserID(), issue, count, pages));
+}
+
 uint32_t KJCommProtocol::GetBalanceInfo(uint32_t ip, uint32_t port) {
     return SendSession(ip, port, CMD_GET_BALANCE,
                        KJAccountPackets::UserIdOnly(m_plain, kPlainSize, GetUserID()));
@@ -574,10 +645,15 @@ void KJCommProtocol::ResendMsg(const KJWaitRecord& lost) {
     case PREQ_GET_COVER:
         Post(PANS_COVER, kFailed, static_cast<intptr_t>(lost.p1), PRIO_FIRST);
         return;
+    // Sent again by the stream handler, which knows how often is enough.
     case PREQ_GET_MAG_INFO:
+        Post(PANS_MAG_INFO, kFailed, static_cast<intptr_t>(lost.p1), PRIO_FIRST);
+        return;
     case PREQ_APPLY_SESSION:
+        Post(PANS_SESSION, kFailed, static_cast<intptr_t>(lost.p1), PRIO_FIRST);
+        return;
     case PREQ_GET_PAGE_INDEX:
-        Post(lost.id, lost.p1, p2, PRIO_NORMAL);
+        Post(PANS_PAGE_INDEX, kFailed, static_cast<intptr_t>(lost.p1), PRIO_FIRST);
         return;
     case PREQ_GET_MAGAZINE:
         if (m_waits.IsReSendMsg(page)) {
@@ -869,9 +945,38 @@ uint32_t KJCommProtocol::UnpackData(const XT_HEAD* head, const uint8_t* body) {
         }
         return ok;
     }
+    case CMD_GET_PAGE_BY_SEQ_ACK:
+        return MediaAnswer(ReqPageBySeqAck(body, length), PANS_COVER, 0, matched);
+    case CMD_APPLY_SESSION_ACK:
+        return MediaAnswer(ApplySessionAck(body, length), PANS_SESSION, 0, matched);
+    case CMD_GET_PAGE_INDEX_SE_ACK:
+        return MediaAnswer(ReplacedPageIndexAck(body, length), 0, 0, matched);
+    case CMD_PUSH_MAGAZINE:
+        return MediaAnswer(ReqPushMagAck(body, length, matched), 0, 0, matched);
     default:
         return 0;
     }
+}
+
+uint32_t KJCommProtocol::MediaAnswer(uint32_t ok, uint32_t okId, uintptr_t okP1,
+                                     const KJWaitRecord& waiting) {
+    if (waiting.id == 0) {
+        // The request was given up, and its failure answered, already.
+        return ok;
+    }
+    const auto issue = static_cast<intptr_t>(KJWord32(waiting.p1));
+    if (ok != 0 && okId != 0) {
+        Post(okId, okP1, issue, PRIO_NORMAL);
+    }
+    if (ok != 0) {
+        return ok;
+    }
+    for (uint32_t i = 0; i < sizeof kMediaAnswers / sizeof kMediaAnswers[0]; ++i) {
+        if (kMediaAnswers[i].request == waiting.id) {
+            Post(kMediaAnswers[i].answer, kFailed, issue, PRIO_NORMAL);
+        }
+    }
+    return 0;
 }
 
 uint32_t KJCommProtocol::CheckRet(uint8_t code, const uint8_t* body, uint32_t length) {
@@ -1280,6 +1385,90 @@ void KJCommProtocol::EmptyBoughtList() {
     m_bought.clear();
 }
 
+// ---- media answers ---------------------------------------------------------------------------
+
+uint32_t KJCommProtocol::ReqPageBySeqAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    if (Passed(in, body, length) == 0) {
+        return 0;
+    }
+    KJMediaPages pages{};
+    if (!KJMediaPackets::ReadPageBySeq(body, length, &pages)) {
+        SetNetError(NETERR_BAD_HEADER);
+        return 0;
+    }
+    if (pages.count == 1) {
+        // An existing non-empty file stays as it is.
+        CreateCoverMag(pages.issue, pages.chunks[0].record, pages.chunks[0].length);
+    }
+    // The store opens the cover file next: without one the answer is no success.
+    if (AnalyseMagFile(pages.issue, 0) == MAGFILE_NONE) {
+        SetNetError(NETERR_STORE_WRITE);
+        return 0;
+    }
+    return 1;
+}
+
+uint32_t KJCommProtocol::ApplySessionAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    uint32_t session = 0;
+    if (Passed(in, body, length) == 0 || !KJMediaPackets::ReadSession(body, length, &session)) {
+        return 0;
+    }
+    SetCurSessionID(session);
+    return 1;
+}
+
+uint32_t KJCommProtocol::ReplacedPageIndexAck(const uint8_t* body, uint32_t length) {
+    CRecvPacket in(body, length);
+    KJMediaIndex index{};
+    if (Passed(in, body, length) == 0 || !KJMediaPackets::ReadPageIndex(body, length, &index)) {
+        return 0;
+    }
+    if (WriteMagIndexBlock(index.issue, index.block, index.length) == 0) {
+        SetNetError(NETERR_BAD_HEADER);
+        return 0;
+    }
+    Post(PANS_PAGE_INDEX, 1, static_cast<intptr_t>(index.issue), PRIO_NORMAL);
+    return 1;
+}
+
+uint32_t KJCommProtocol::ReqPushMagAck(const uint8_t* body, uint32_t length,
+                                       const KJWaitRecord& waiting) {
+    CRecvPacket in(body, length);
+    const uint32_t issue = KJWord32(waiting.p1);
+    if (Passed(in, body, length) == 0) {
+        const uint32_t err = GetNetError();
+        if (waiting.id == PREQ_GET_MAGAZINE &&
+            (err == NETERR_PUSH_END_8 || err == NETERR_PUSH_END_32)) {
+            // The server has nothing more for the page: it counts as arrived.
+            const uint16_t page = Low16(waiting.p2);
+            WriteMagIndex(issue, page);
+            Post(PANS_MAGAZINE, page, static_cast<intptr_t>(issue), PRIO_NORMAL);
+            return 1;
+        }
+        return 0;
+    }
+    if (body[0] == KJMediaPackets::kMustBuy) {
+        uint32_t price = 0;
+        KJMediaPackets::ReadPrice(body, length, &price);
+        ToScreens(ANS_PRICE_PROMPT, price, static_cast<intptr_t>(issue));
+        return 0;
+    }
+    KJMediaPages pages{};
+    if (!KJMediaPackets::ReadPushedPages(body, length, &pages)) {
+        SetNetError(NETERR_BAD_HEADER);
+        return 0;
+    }
+    for (uint8_t i = 0; i < pages.count; ++i) {
+        const KJMediaChunk& c = pages.chunks[i];
+        if (AppendMagPage(pages.issue, c.page, c.record, c.length) == 0) {
+            return i == 0 ? 0 : 1;
+        }
+        Post(PANS_MAGAZINE, c.page, static_cast<intptr_t>(pages.issue), PRIO_NORMAL);
+    }
+    return pages.count != 0 ? 1 : 0;
+}
 // ---- money and account changes -------------------------------------------------------------
 
 namespace {

@@ -96,6 +96,14 @@ public:
     uint32_t GetAllUserID(uint32_t ip, uint32_t port);
     uint32_t Heartbeat(uint32_t ip, uint32_t port);
     uint32_t GetBalanceInfo(uint32_t ip, uint32_t port);
+    // Media requests; the index and page requests need the issue's file open and carry its
+    // session.
+    uint32_t GetSeqPage(uint32_t ip, uint32_t port, uint32_t issue, uint8_t count,
+                        const uint16_t* sequence);
+    uint32_t GetSessionID(uint32_t ip, uint32_t port, uint32_t issue, uint32_t parameter);
+    uint32_t GetPageIndexSe(uint32_t ip, uint32_t port, uint32_t issue);
+    uint32_t GetMagazine(uint32_t ip, uint32_t port, uint32_t issue, uint8_t count,
+                         const uint16_t* pages);
     uint32_t GetMagInfoList(uint32_t ip, uint32_t port, uint8_t type, uint8_t sub);
     // 1 sent, 2 every cover of the list is here already, 0 failure.
     uint32_t GetMagPicsEx(uint32_t ip, uint32_t port, uint8_t kind, uint16_t id);
@@ -118,6 +126,13 @@ public:
     uint32_t ReqMagClassAck(const uint8_t* body, uint32_t length);
     uint32_t ReqMagInfoByNameAck(const uint8_t* body, uint32_t length);
     uint32_t ReqMagPicsAck(const uint8_t* body, uint32_t length);
+    // Media answers, written into the issue's file. The first page succeeds only when the cover
+    // file exists afterwards; the index and pushed-pages answers post their own protocol
+    // answers; pushed pages answer the waiting page request.
+    uint32_t ReqPageBySeqAck(const uint8_t* body, uint32_t length);
+    uint32_t ApplySessionAck(const uint8_t* body, uint32_t length);
+    uint32_t ReplacedPageIndexAck(const uint8_t* body, uint32_t length);
+    uint32_t ReqPushMagAck(const uint8_t* body, uint32_t length, const KJWaitRecord& waiting);
     // A feed answer of the oldest feed request still outstanding.
     void ReqXMLAck(const uint8_t* body, uint32_t length);
 
@@ -187,11 +202,15 @@ private:
     uint32_t SendAccountRequest(const _zTMSG& msg, const Request& row);
     uint32_t SendRequest(const _zTMSG& msg, const Request& row);
     uint32_t ServerAddress(uint8_t link) const;
-    void PostFailure(const Request& row);
+    // The request failed before it went out; issue is its p1.
+    void PostFailure(const Request& row, uintptr_t issue);
     uint32_t SendPreLogin(uint32_t ip, uint32_t port, uint16_t command, uint32_t headUser,
                           uint32_t plainLength);
     uint32_t SendSession(uint32_t ip, uint32_t port, uint16_t command, uint32_t plainLength);
     uint32_t Build(const Request& row, const _zTMSG& msg, uint32_t ip, uint32_t port);
+    // Posts okId (okP1, the waiting request's issue) on success, else the failure answer of the
+    // waiting media request; returns ok.
+    uint32_t MediaAnswer(uint32_t ok, uint32_t okId, uintptr_t okP1, const KJWaitRecord& waiting);
     // A list answer: stored whole and answered, or refused whole.
     uint32_t ListAnswer(const uint8_t* body, uint32_t length, uint8_t form, uint32_t failId);
     // The request a link was waiting for failed on the way (err): its failure answer, and for an

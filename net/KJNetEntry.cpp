@@ -2,17 +2,22 @@
 
 #include "core/KJTulVe.h"
 #include "net/CCommonLogicHandler.h"
+#include "net/CStreamLogicHandler.h"
+#include "net/CUpdateLogicHandler.h"
 #include "net/KJCommProtocol.h"
 #include "net/KJCommTransaction.h"
+#include "net/KJMediaLookup.h"
 
 namespace {
-// The handlers this build has: the common handler and the protocol. Requests of the logic
-// handlers still to come are dropped by the transaction object.
+// The reader's handlers and its protocol.
 KJNetHandlers ReaderHandlers(IThreadTranslate* translate) {
     KJCommProtocol* protocol = KJCommProtocol::GetInst();
     protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
+    protocol->Links().SetMediaLookup(&KJMediaLookup::Find);
     KJNetHandlers handlers;
     handlers.common = std::make_unique<CCommonLogicHandler>(translate);
+    handlers.stream = std::make_unique<CStreamLogicHandler>(translate, protocol);
+    handlers.update = std::make_unique<CUpdateLogicHandler>(translate);
     handlers.protocol = protocol;
     return handlers;
 }

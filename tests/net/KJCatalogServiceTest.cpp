@@ -19,15 +19,8 @@
 
 namespace {
 
-struct Mode {
-    const char* name;
-    bool gateway;
-    uint8_t access;
-};
-
-void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
-
-class CatalogService : public KJServiceWorker, public ::testing::WithParamInterface<Mode> {
+class CatalogService : public KJServiceWorker,
+                       public ::testing::WithParamInterface<KJServiceMode> {
 protected:
     void Start(std::vector<std::string> faults = {}) {
         KJLocalService::Options options;
@@ -120,11 +113,7 @@ TEST_P(CatalogService, AShortFeedAnswerOrA404ReachesTheScreensAsAnError) {
     EXPECT_EQ(Logged("feed"), 2u) << "each asked once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CatalogService,
-                         ::testing::Values(Mode{"Direct", false, ACCESS_CMNET},
-                                           Mode{"Wap", true, ACCESS_CMWAP}),
-                         [](const ::testing::TestParamInfo<Mode>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, CatalogService, ::testing::ValuesIn(KJServiceModes()),
+                         KJServiceModeName);
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "core/KJGStatus.h"
 #include "core/KJTulVe.h"
+#include "net/CStreamLogicHandler.h"
+#include "net/KJMediaLookup.h"
 #include "net/KJNetDef.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,16 @@
 namespace {
 constexpr const char* kPassword = "483920";
 } // namespace
+
+void PrintTo(const KJServiceMode& mode, std::ostream* out) { *out << mode.name; }
+
+std::vector<KJServiceMode> KJServiceModes() {
+    return {{"Direct", false, ACCESS_CMNET}, {"Wap", true, ACCESS_CMWAP}};
+}
+
+std::string KJServiceModeName(const ::testing::TestParamInfo<KJServiceMode>& info) {
+    return info.param.name;
+}
 
 KJServiceWorker* KJServiceWorker::s_current = nullptr;
 
@@ -38,6 +50,7 @@ KJNetHandlers KJServiceWorker::Factory(IThreadTranslate* translate) {
     auto handler = std::make_unique<CCommonLogicHandler>(translate);
     s_current->common = handler.get();
     h.common = std::move(handler);
+    h.stream = std::make_unique<CStreamLogicHandler>(translate, s_current->protocol.get());
     h.protocol = s_current->protocol.get();
     return h;
 }
@@ -51,6 +64,7 @@ void KJServiceWorker::Start(KJLocalService::Options options, uint8_t access) {
     });
     protocol = std::make_unique<KJCommProtocol>(&links);
     protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
+    protocol->Links().SetMediaLookup(&KJMediaLookup::Find);
     transaction = std::make_unique<KJCommTransaction>(&KJServiceWorker::Factory);
     protocol->SetUserData(LOGINKIND_AUTO, 0, kPassword, nullptr);
     ASSERT_TRUE(WaitForScreens(ANS_LOGGED_IN, 0, 0));

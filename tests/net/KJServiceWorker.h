@@ -1,4 +1,4 @@
-// The real worker with the real common handler and protocol, logged in to a local service of its
+// The real worker with the real common and stream handlers and protocol, logged in to a local service of its
 // own as an automatically registered reader: for tests of whole request flows. A memory card is
 // in the device, and the screens' answers land in a recording application queue. Main thread.
 #pragma once
@@ -12,10 +12,26 @@
 #include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJRecordingHandler.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
+
+// How a test reaches the service: directly, or through the WAP gateway.
+struct KJServiceMode {
+    const char* name;
+    bool gateway;
+    uint8_t access;
+};
+
+void PrintTo(const KJServiceMode& mode, std::ostream* out);
+// Both ways, for ::testing::ValuesIn, and the test-name suffix of each.
+std::vector<KJServiceMode> KJServiceModes();
+std::string KJServiceModeName(const ::testing::TestParamInfo<KJServiceMode>& info);
 
 class KJServiceWorker : public KJProgramDirFixture {
 protected:
