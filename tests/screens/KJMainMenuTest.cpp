@@ -133,6 +133,8 @@ TEST_F(KJMainMenuTest, BarSitsAtTheBottomWithItsButtons) {
 
 TEST_F(KJMainMenuTest, Clock) {
     Build(TAB_BOOK);
+    // The bar starts on the local time; step off its minute so every set below is a change.
+    Menu()->SetTime(0, 1);
     Menu()->SetTime(9, 5);
     EXPECT_EQ(Utf8(Menu()->GetClockText()), "9:05");
     root->TakeFlushes();
@@ -145,12 +147,14 @@ TEST_F(KJMainMenuTest, Clock) {
 
     // OpenMenu redraws the clock from the local time, also within the minute shown.
     _KJTIME now = KJFile::KJGetLocalTime();
+    Menu()->SetTime(0, (now.minute + 31u) % 60u);
     Menu()->SetTime(now.hour, (now.minute + 30u) % 60u);
     std::string shown = Utf8(Menu()->GetClockText());
     Menu()->OpenMenu();
     EXPECT_NE(Utf8(Menu()->GetClockText()), shown);
 
     // The main screen hands the clock record on (p1 minute, p2 hour) unless a box is modal.
+    Menu()->SetTime(0, 1);
     main->SetTime({0x5503, 7, 8, 0});
     EXPECT_EQ(Utf8(Menu()->GetClockText()), "8:07");
     KJGStatus::GetInst()->SetModal(1);
