@@ -170,4 +170,32 @@ TEST_F(ReaderLogin, RegistrationThroughTheSwitch) {
     EXPECT_NE(page.pixelColor(71, 58), kFrameColour) << "the form gave way to the account page";
 }
 
+// From the main screen's menu: the form offers the device's account, back clears it, and the
+// account typed logs in.
+TEST_F(ReaderLogin, SwitchUserFromTheMenuOffersTheDeviceAccountAndLogsIn) {
+    StartService(false);
+    ASSERT_TRUE(KJStoreUser(kDemoUser, kDemoPassword, 1));
+    std::vector<std::string> steps{"wait 300", "dialog choose 0", "wait 2500", "key softleft",
+                                   "wait 300"};
+    for (int i = 0; i < 5; ++i) {
+        steps.push_back("key down");
+    }
+    steps.insert(steps.end(), {"key select", "wait 800", DumpStep("switch"), "key softright",
+                               "wait 300", DumpStep("cleared")});
+    for (const std::string& s : LogIn(std::to_string(kDemoUser), kDemoPassword)) {
+        steps.push_back(s);
+    }
+    steps.insert(steps.end(), {"wait 1000", DumpStep("main"), "quit"});
+    KJReaderRun run = RunReader(steps, 8000);
+    std::vector<std::string> logins = LinesOf("login");
+    ASSERT_EQ(logins.size(), 2u) << run.out;
+    EXPECT_NE(logins[1].find("\"user\": 10000,"), std::string::npos) << logins[1];
+    QImage form = Image("switch");
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form.pixelColor(71, 58), kFrameColour) << "the login form";
+    QImage main = Image("main");
+    ASSERT_FALSE(main.isNull());
+    EXPECT_FALSE(IsGrey(main.pixelColor(kMainRight))) << "the main screen is back";
+}
+
 } // namespace
