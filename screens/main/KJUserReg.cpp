@@ -1482,7 +1482,8 @@ int KJUserReg::ByState(_zTMSG msg) {
     case REGSTATE_NONE:
         return 1;
     default:
-        return GetBoard() != nullptr ? (SendUserMsg(msg), 1) : 0;
+        // Not passed up the board chain: it ends at the root board, whose handler is this board.
+        return 0;
     }
 }
 

@@ -18,8 +18,6 @@ constexpr uint32_t kDemoUser = 10000;
 constexpr char kDemoPassword[] = "demo1234";
 
 // Screen points of the form.
-const QPoint kIdField{80, 70};
-const QPoint kPasswordField{80, 114};
 const QPoint kFormGrey{20, 250};
 // The main screen's right side, grey on the form.
 const QPoint kMainRight{150, 200};
@@ -65,17 +63,6 @@ protected:
                 "wait 1500"};
     }
     static bool IsGrey(const QColor& c) { return c.red() == 228 && c.green() == 228 && c.blue() == 228; }
-    // Whether any pixel inside r has colour c.
-    static bool Shows(const QImage& image, const QRect& r, const QColor& c) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int x = r.left(); x <= r.right(); ++x) {
-                if (image.pixelColor(x, y) == c) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
     // The first point inside r where two dumps differ, or (-1, -1).
     static QPoint FirstDifference(const QImage& a, const QImage& b, const QRect& r) {
         for (int y = r.top(); y <= r.bottom(); ++y) {

@@ -156,6 +156,8 @@ TEST_F(KJUserRegBoard, CreatorsChooseTheFirstStateAndSaveTheNetworkUseMode) {
     EXPECT_EQ(net.Count("SetUserData 3 0"), 1u) << "the automatic registration started";
     board->Init(REGSTATE_NONE);
     EXPECT_EQ(board->GetState(), REGSTATE_MOBILE_FORM);
+    EXPECT_EQ(board->OnUserMSGHandle({UMSG_BUTTON_CLICKED, KJUserReg::kOkId, 0, 0}), 0)
+        << "the change forms take their own input";
 }
 
 TEST_F(KJUserRegBoard, LoginFormChecksTheIdAndPasswordBeforeSending) {
