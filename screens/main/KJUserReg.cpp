@@ -178,12 +178,7 @@ KJUserReg::KJUserReg(uint8_t type, int32_t switchPos, const kjchar* idText)
 
 KJUserReg::~KJUserReg() {
     RemoveAllUI();
-    if (KJEditor* editor = Editor()) {
-        for (uint8_t i = 0; i < m_fieldCount; ++i) {
-            editor->SetFocus(i, 0);
-            editor->SetVisible(i, 0);
-        }
-    }
+    SetAllEditorFalse();
     delete m_background;
     delete m_ok;
     delete m_back;
@@ -433,14 +428,33 @@ void KJUserReg::CloseBox() {
     RemoveUI(m_msgBox, 0, 0);
 }
 
-void KJUserReg::SetAllEditorFalse() {
-    if (KJEditor* editor = Editor()) {
-        for (uint8_t i = 0; i < m_fieldCount; ++i) {
-            editor->SetFocus(i, 0);
+void KJUserReg::UnfocusFields(int hide) {
+    KJEditor* editor = Editor();
+    for (uint8_t i = 0; editor != nullptr && i < m_fieldCount; ++i) {
+        editor->SetFocus(i, 0);
+        if (hide != 0) {
             editor->SetVisible(i, 0);
         }
     }
     m_fieldCount = 0;
+}
+
+void KJUserReg::SetAllEditorFalse() { UnfocusFields(1); }
+
+bool KJUserReg::ClearCurrentField() {
+    if (!Managed(m_focusField) || FieldText(m_focusField).empty()) {
+        return false;
+    }
+    Editor()->SetEditText(m_focusField, u"");
+    SetBackCaption(TXT_CANCEL);
+    m_back->RePaintThis();
+    return true;
+}
+
+void KJUserReg::SwitchForm(int32_t position, uint16_t state) {
+    SetAllEditorFalse();
+    m_switchPos = position;
+    Init(state);
 }
 
 // ---- busy animation ---------------------------------------------------------------------------
@@ -607,10 +621,7 @@ int KJUserReg::ApplyLoginProc(_zTMSG msg) {
         }
         return 1;
     case kBackId:
-        if (Managed(m_focusField) && !FieldText(m_focusField).empty()) {
-            Editor()->SetEditText(m_focusField, u"");
-            SetBackCaption(TXT_CANCEL);
-            m_back->RePaintThis();
+        if (ClearCurrentField()) {
             return 0;
         }
         SetAllEditorFalse();
@@ -618,9 +629,7 @@ int KJUserReg::ApplyLoginProc(_zTMSG msg) {
         return 0;
     case kSwitchClicked:
         ClearForm();
-        SetAllEditorFalse();
-        m_switchPos = 0;
-        Init(REGSTATE_LOGIN_FORM);
+        SwitchForm(0, REGSTATE_LOGIN_FORM);
         return 1;
     default:
         return 0;
@@ -628,12 +637,7 @@ int KJUserReg::ApplyLoginProc(_zTMSG msg) {
 }
 
 void KJUserReg::LogingReqInit() {
-    if (KJEditor* editor = Editor()) {
-        for (uint8_t i = 0; i < m_fieldCount; ++i) {
-            editor->SetFocus(i, 0);
-        }
-    }
-    m_fieldCount = 0;
+    UnfocusFields(0);
     m_ok->SetDisable(0);
     SetBackCaption(TXT_CANCEL);
     if (m_state == REGSTATE_REG_SENDING) {
@@ -911,14 +915,10 @@ int KJUserReg::ApplyLandProc(_zTMSG msg) {
         return 1;
     case kBackId: {
         KJEditor* editor = Editor();
-        if (editor != nullptr && editor->GetEditIdx() != kNoField) {
-            m_focusField = editor->GetEditIdx();
-        }
+        m_focusField = editor != nullptr ? editor->GetEditIdx() : kNoField;
         if (Managed(m_focusField) && !FieldText(m_focusField).empty()) {
             DeleteAddListBox();
-            editor->SetEditText(m_focusField, u"");
-            SetBackCaption(TXT_CANCEL);
-            m_back->RePaintThis();
+            ClearCurrentField();
             return 1;
         }
         SetAllEditorFalse();
@@ -930,9 +930,7 @@ int KJUserReg::ApplyLandProc(_zTMSG msg) {
         m_userIdText[0] = 0;
         memset(m_password, 0, sizeof(m_password));
         m_userId = 0;
-        SetAllEditorFalse();
-        m_switchPos = 1;
-        Init(REGSTATE_REG_FORM);
+        SwitchForm(1, REGSTATE_REG_FORM);
         return 1;
     default:
         return 1;

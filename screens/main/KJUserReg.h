@@ -194,6 +194,11 @@ private:
     void LeaveByBack();
     void SendSelf(uint32_t id, uintptr_t p1, uintptr_t p2 = 0, uintptr_t p3 = 0);
     void ClearForm();
+    // hide 0: the fields stay visible. None is managed afterwards.
+    void UnfocusFields(int hide);
+    // Back empties the current field when it holds text; true when it did.
+    bool ClearCurrentField();
+    void SwitchForm(int32_t position, uint16_t state);
     void ShowBox(uint8_t style, const kjchar* text);
     void CloseBox();
 

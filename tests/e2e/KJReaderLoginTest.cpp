@@ -122,6 +122,30 @@ TEST_F(ReaderLogin, WrongPasswordShowsItsBoxThenTheRightOneOpensTheMainScreen) {
     EXPECT_FALSE(IsGrey(main.pixelColor(kMainRight))) << "the main screen replaced the form";
 }
 
+// A refusal the service scripts (no such user): its box, then the form with the id emptied; the
+// next try logs in.
+TEST_F(ReaderLogin, ARefusedUserIsToldSoAndMayTryAgain) {
+    StartService(false, {"login:result=4,times=1"});
+    std::vector<std::string> steps = Started({DumpStep("form")});
+    for (const std::string& s : LogIn(std::to_string(kDemoUser), kDemoPassword)) {
+        steps.push_back(s);
+    }
+    steps.insert(steps.end(), {DumpStep("refused"), "key select", "wait 500", DumpStep("again")});
+    for (const std::string& s : LogIn(std::to_string(kDemoUser), kDemoPassword)) {
+        steps.push_back(s);
+    }
+    steps.insert(steps.end(), {"wait 1000", DumpStep("main"), "quit"});
+    KJReaderRun run = RunReader(steps, 9000);
+    EXPECT_EQ(Commands(true), (std::vector<std::string>{"login!", "login"})) << run.out;
+    QImage form = Image("form");
+    QImage refused = Image("refused");
+    QImage again = Image("again");
+    ASSERT_FALSE(form.isNull() || refused.isNull() || again.isNull());
+    EXPECT_TRUE(Differ(form, refused, kBox)) << "the failure box is up";
+    EXPECT_EQ(FirstDifference(form, again, {0, 190, 240, 100}), QPoint(-1, -1)) << "box gone";
+    EXPECT_FALSE(IsGrey(Image("main").pixelColor(kMainRight))) << "logged in";
+}
+
 // Offline, the stored record decides: a wrong password is refused in its box, nothing is sent.
 TEST_F(ReaderLogin, OfflineWithAWrongPasswordIsRefusedWithoutARequest) {
     StartService(false);
