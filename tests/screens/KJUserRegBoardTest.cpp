@@ -228,6 +228,8 @@ TEST_F(KJUserRegBoard, LoggedInOpensTheMainScreen) {
     Build(REGTYPE_SWITCH_USER, 0);
     LogIn("10000", "secret");
     screens.Take();
+    EXPECT_EQ(Sys(ANS_FRONT_PROGRESS, 77, 3), 0);
+    EXPECT_EQ(net.Count("StopStreamLoad"), 1u) << "no download runs in front of this board";
     EXPECT_EQ(Sys(ANS_LOGGED_IN), 1);
     EXPECT_EQ(screens.Take(), std::vector<std::string>{"new main#1 flag 1"});
 }
@@ -380,6 +382,17 @@ TEST_F(KJUserRegBoard, KeysRingThroughTheFieldsAndTheOfflineBox) {
     EXPECT_EQ(Key(KEY_RIGHT), 1);
     EXPECT_EQ(board->GetState(), REGSTATE_REG_FORM);
     EXPECT_EQ(board->GetSwitchPos(), 1);
+
+    // The registration form has no offline box: past the last field the switch takes the focus.
+    ASSERT_EQ(editor->GetEditIdx(), 0);
+    for (uint8_t field : {1, 2}) {
+        EXPECT_EQ(Key(KEY_DOWN), 1);
+        EXPECT_EQ(editor->GetEditIdx(), field);
+    }
+    EXPECT_EQ(Key(KEY_DOWN), 1);
+    EXPECT_EQ(editor->GetEditIdx(), KJUserReg::kNoField);
+    EXPECT_EQ(Key(KEY_DOWN), 1);
+    EXPECT_EQ(editor->GetEditIdx(), 0) << "from the switch back to the first field";
 }
 
 TEST_F(KJUserRegBoard, ASmallRepaintDrawsOnlyTheGreyBehindIt) {
