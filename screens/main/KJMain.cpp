@@ -146,16 +146,13 @@ KJMain::KJMain(int32_t flag) : m_root(UIBoard::GetGlobalBoard()) {
 
     KJStats* stats = status->GetStats();
     uint8_t tab = stats->GetLastTopIdx();
-    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
     if (tab == TAB_BOOKCASE) {
         stats->SetLastTopIdx(TAB_BOOKCASE);
         AddBookcase(5);
     } else if (tab <= TAB_INTERNET) {
         m_tabBar->SetCurUI(static_cast<int16_t>(tab));
     }
-    if (maker != nullptr) {
-        MakeContentBoard();
-    }
+    MakeContentBoard();
     if (tab == TAB_BOOKCASE && m_bookcase != nullptr) {
         SetReceiver(m_bookcase->Receiver());
     } else if (tab != TAB_BOOKCASE && m_contentBoard != nullptr) {
@@ -193,7 +190,7 @@ KJMain::~KJMain() {
 
 uint8_t KJMain::CurrentTab() { return KJGStatus::GetInst()->GetStats()->GetLastTopIdx(); }
 
-// The bookcase of tab 0 on the root board, with the download-now flag; a maker is needed.
+// The bookcase of tab 0 on the root board (when the maker makes one), with the download-now flag.
 void KJMain::AddBookcase(int32_t startView) {
     MakeBookcase(startView);
     if (m_bookcase != nullptr) {
@@ -203,16 +200,26 @@ void KJMain::AddBookcase(int32_t startView) {
 }
 
 void KJMain::MakeBookcase(int32_t startView) {
-    if (ISectionBoardMaker* maker = ISectionBoardMaker::Installed()) {
-        m_bookcase = maker->NewBookcase(this, startView);
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    m_bookcase = maker != nullptr ? maker->NewBookcase(this, startView) : nullptr;
+    if (m_bookcase != nullptr) {
         m_bookcase->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
     }
 }
 
 void KJMain::MakeContentBoard() {
-    if (ISectionBoardMaker* maker = ISectionBoardMaker::Installed()) {
-        m_contentBoard = maker->NewContentBoard(this);
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    m_contentBoard = maker != nullptr ? maker->NewContentBoard(this) : nullptr;
+    if (m_contentBoard != nullptr) {
         m_contentBoard->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
+    }
+}
+
+// A full-screen board at the top left, focused (news items take the focus themselves).
+void KJMain::AddFullScreen(UIBoard* board, bool focus) {
+    m_root->AddUI(kFullScreenAt, board, 1, 1);
+    if (focus) {
+        m_root->SetFocusToUI(board, 1);
     }
 }
 
@@ -778,8 +785,9 @@ void KJMain::OpenStorePage(int32_t kind) {
     uint16_t h = 0;
     KJGStatus::GetInst()->GetScrArea(w, h);
     m_titlePage = maker->NewStoreBoard(this, kStorePageId, {w, h}, kind);
-    m_root->AddUI(kFullScreenAt, m_titlePage->Board(), 1, 1);
-    m_root->SetFocusToUI(m_titlePage->Board(), 1);
+    if (m_titlePage != nullptr) {
+        AddFullScreen(m_titlePage->Board(), true);
+    }
 }
 
 // from 0: the title was chosen in the hot list, 1: in the type list.
@@ -880,8 +888,9 @@ void KJMain::OpenChannel() {
     DropBoard(m_channelBoard);
     m_channelBoard =
         maker->NewChannelBoard(this, path, sent == 1 ? CHANNEL_WAIT_FILE : CHANNEL_READ_CACHED);
-    m_root->AddUI(kFullScreenAt, m_channelBoard->Board(), 1, 1);
-    m_root->SetFocusToUI(m_channelBoard->Board(), 1);
+    if (m_channelBoard != nullptr) {
+        AddFullScreen(m_channelBoard->Board(), true);
+    }
 }
 
 void KJMain::CloseChannel() {
@@ -932,8 +941,10 @@ void KJMain::OpenNewsItem() {
     }
     DropBoard(m_newsItem);
     m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, NEWS_BACK_CHANNEL);
-    m_root->AddUI(kFullScreenAt, m_newsItem->Board(), 1, 1);
-    m_newsItem->SetExitXmlPath(channelPath);
+    if (m_newsItem != nullptr) {
+        AddFullScreen(m_newsItem->Board(), false);
+        m_newsItem->SetExitXmlPath(channelPath);
+    }
     m_mainStatic->RePaintThis();
 }
 
@@ -952,8 +963,9 @@ void KJMain::CloseNewsItem(uintptr_t backMode) {
         }
         DropBoard(m_channelBoard);
         m_channelBoard = maker->NewChannelBoard(this, channelPath, CHANNEL_RESTORE);
-        m_root->AddUI(kFullScreenAt, m_channelBoard->Board(), 1, 1);
-        m_root->SetFocusToUI(m_channelBoard->Board(), 1);
+        if (m_channelBoard != nullptr) {
+            AddFullScreen(m_channelBoard->Board(), true);
+        }
         return;
     }
     m_viewState = MAINSTATE_TABS;
@@ -991,7 +1003,9 @@ void KJMain::OpenSystemMessage() {
     }
     DropBoard(m_newsItem);
     m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, NEWS_BACK_BOOKCASE);
-    m_root->AddUI(kFullScreenAt, m_newsItem->Board(), 1, 1);
+    if (m_newsItem != nullptr) {
+        AddFullScreen(m_newsItem->Board(), false);
+    }
     m_mainStatic->RePaintThis();
 }
 

@@ -158,6 +158,7 @@ private:
     void DropTabRow();
     void DropBookcase();
     template <typename Board> void DropBoard(Board*& board);
+    void AddFullScreen(UIBoard* board, bool focus);
     void OpenStorePage(int32_t kind);
     void OpenTitle(uintptr_t from);
     void CloseTitle(uintptr_t kind);
