@@ -881,16 +881,7 @@ void KJMain::OpenChannel() {
         net->SetUrlClassID(classId);
     }
     const uint32_t sent = PostFeed(REQ_FEED_FILE, classId, XMLREQ_CHANNEL);
-    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
-    if (maker == nullptr) {
-        return;
-    }
-    DropBoard(m_channelBoard);
-    m_channelBoard =
-        maker->NewChannelBoard(this, path, sent == 1 ? CHANNEL_WAIT_FILE : CHANNEL_READ_CACHED);
-    if (m_channelBoard != nullptr) {
-        AddFullScreen(m_channelBoard->Board(), true);
-    }
+    OpenChannelBoard(path, sent == 1 ? CHANNEL_WAIT_FILE : CHANNEL_READ_CACHED);
 }
 
 void KJMain::CloseChannel() {
@@ -934,18 +925,36 @@ void KJMain::OpenNewsItem() {
     }
     m_viewState = MAINSTATE_NEWS_ITEM;
     DropBoard(m_channelBoard);
-    const uint32_t sent = PostFeed(REQ_FEED_FILE, itemLink, XMLREQ_ITEM);
+    OpenNewsScreen(path, PostFeed(REQ_FEED_FILE, itemLink, XMLREQ_ITEM), NEWS_BACK_CHANNEL);
+    if (m_newsItem != nullptr) {
+        m_newsItem->SetExitXmlPath(channelPath);
+    }
+    m_mainStatic->RePaintThis();
+}
+
+// sent: the request's result; 1 makes the screen wait for the file.
+void KJMain::OpenNewsScreen(const kjchar* path, uint32_t sent, int16_t backMode) {
     ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
     if (maker == nullptr) {
         return;
     }
     DropBoard(m_newsItem);
-    m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, NEWS_BACK_CHANNEL);
+    m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, backMode);
     if (m_newsItem != nullptr) {
         AddFullScreen(m_newsItem->Board(), false);
-        m_newsItem->SetExitXmlPath(channelPath);
     }
-    m_mainStatic->RePaintThis();
+}
+
+void KJMain::OpenChannelBoard(const kjchar* path, int16_t mode) {
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    if (maker == nullptr) {
+        return;
+    }
+    DropBoard(m_channelBoard);
+    m_channelBoard = maker->NewChannelBoard(this, path, mode);
+    if (m_channelBoard != nullptr) {
+        AddFullScreen(m_channelBoard->Board(), true);
+    }
 }
 
 // backMode 0: back to the channel (restored on the kept positions), else to the bookcase.
@@ -954,18 +963,10 @@ void KJMain::CloseNewsItem(uintptr_t backMode) {
     if (m_newsItem != nullptr) {
         kjstrcpy(channelPath, m_newsItem->GetExitXmlPath(), KJPath::kFullUnits);
     }
-    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
     if (backMode == NEWS_BACK_CHANNEL) {
         m_viewState = MAINSTATE_CHANNEL;
         DropBoard(m_newsItem);
-        if (maker == nullptr) {
-            return;
-        }
-        DropBoard(m_channelBoard);
-        m_channelBoard = maker->NewChannelBoard(this, channelPath, CHANNEL_RESTORE);
-        if (m_channelBoard != nullptr) {
-            AddFullScreen(m_channelBoard->Board(), true);
-        }
+        OpenChannelBoard(channelPath, CHANNEL_RESTORE);
         return;
     }
     m_viewState = MAINSTATE_TABS;
@@ -996,16 +997,7 @@ void KJMain::OpenSystemMessage() {
     m_viewState = MAINSTATE_NEWS_ITEM;
     DropBookcase();
     m_menuBar->CloseMenu();
-    const uint32_t sent = PostFeed(REQ_XML_FILE, msgName, XMLREQ_SYSMSG);
-    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
-    if (maker == nullptr) {
-        return;
-    }
-    DropBoard(m_newsItem);
-    m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, NEWS_BACK_BOOKCASE);
-    if (m_newsItem != nullptr) {
-        AddFullScreen(m_newsItem->Board(), false);
-    }
+    OpenNewsScreen(path, PostFeed(REQ_XML_FILE, msgName, XMLREQ_SYSMSG), NEWS_BACK_BOOKCASE);
     m_mainStatic->RePaintThis();
 }
 

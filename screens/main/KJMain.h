@@ -163,6 +163,8 @@ private:
     void OpenTitle(uintptr_t from);
     void CloseTitle(uintptr_t kind);
     void OpenChannel();
+    void OpenChannelBoard(const kjchar* path, int16_t mode);
+    void OpenNewsScreen(const kjchar* path, uint32_t sent, int16_t backMode);
     void CloseChannel();
     void OpenNewsItem();
     void CloseNewsItem(uintptr_t backMode);

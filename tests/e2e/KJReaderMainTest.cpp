@@ -45,15 +45,6 @@ protected:
         FirstRun(kModes[0], 3000);
         sheet = QImage(QString::fromStdString(std::string(KJ_DIST_DIR) + "/icon/MainUI.png"));
     }
-    std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
-    QImage Image(const std::string& name) const {
-        return QImage(QString::fromStdString(Dump(name)));
-    }
-    KJReaderRun LoggedIn(std::vector<std::string> steps, int ms) {
-        std::vector<std::string> all{"wait 300", "dialog choose 0", "wait 2500"};
-        all.insert(all.end(), steps.begin(), steps.end());
-        return RunReader(all, ms);
-    }
     // Whether the dump shows the sheet's sprite at (x, y), from row top down and without edge
     // columns at either side.
     bool Shows(const QImage& dump, uint16_t slot, int x, int y, int top = 0, int edge = 0) const {
