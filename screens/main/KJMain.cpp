@@ -103,6 +103,14 @@ char* Refill(std::unique_ptr<char[]>& buffer, size_t bytes, const char* text) {
     return buffer.get();
 }
 
+// An open board repainted and its busy animation stopped.
+template <typename Board> void Unbusy(Board* board, void (Board::*stop)()) {
+    if (board != nullptr) {
+        board->Board()->RePaintThis();
+        (board->*stop)();
+    }
+}
+
 void Paint(KJScreenImage* img, const _zTRECT& r, _zTCOLOR color) {
     if (r.w != 0 && r.h != 0) {
         img->FillRect(&r, color);
@@ -407,22 +415,10 @@ void KJMain::OnWrongIdAnswer(uintptr_t answer) {
     delete m_wrongIdBox;
     m_wrongIdBox = nullptr;
     m_menuBar->SetDisable(1);
-    if (m_contentBoard != nullptr) {
-        m_contentBoard->Board()->RePaintThis();
-        m_contentBoard->StopFlashAllUI();
-    }
-    if (m_titlePage != nullptr) {
-        m_titlePage->Board()->RePaintThis();
-        m_titlePage->StopFlashMagBoard();
-    }
-    if (m_channelBoard != nullptr) {
-        m_channelBoard->Board()->RePaintThis();
-        m_channelBoard->StopFlashUINet();
-    }
-    if (m_newsItem != nullptr) {
-        m_newsItem->Board()->RePaintThis();
-        m_newsItem->StopFlashUIContent();
-    }
+    Unbusy(m_contentBoard, &IContentBoard::StopFlashAllUI);
+    Unbusy(m_titlePage, &IStoreBoard::StopFlashMagBoard);
+    Unbusy(m_channelBoard, &IChannelBoard::StopFlashUINet);
+    Unbusy(m_newsItem, &INewsItemBoard::StopFlashUIContent);
     m_mainStatic->RePaintThis();
     m_menuBar->RePaintThis();
 }
