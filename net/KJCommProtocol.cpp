@@ -1145,16 +1145,7 @@ uint32_t KJCommProtocol::ReqAllUserIDAck(const uint8_t* body, uint32_t length) {
     }
     if (m_users != nullptr) {
         // Replaced in one step: a screen never reads the list empty or half filled.
-        m_users->WithLock([&ids, n](KJCommList::Locked& users) {
-            users.DeleteList();
-            for (uint32_t i = 0; i < n && i < KJAccountPackets::kMaxUserIds; ++i) {
-                uint32_t* value = KJCommList::NewValue<uint32_t>();
-                *value = ids[i];
-                if (users.Append(value) == 0) {
-                    free(value);
-                }
-            }
-        });
+        m_users->Refill(ids, std::min<size_t>(n, KJAccountPackets::kMaxUserIds));
     }
     return 1;
 }
@@ -1472,14 +1463,14 @@ uint32_t KJCommProtocol::ReqPushMagAck(const uint8_t* body, uint32_t length,
 // ---- money and account changes -------------------------------------------------------------
 
 namespace {
+bool HasFeeLocked(const KJCommList::Locked& fees, uint32_t magId) {
+    return fees.FindIf<_MAG_FEE_INFO>(
+               [magId](const _MAG_FEE_INFO& fee) { return fee.magId == magId; }) != nullptr;
+}
+
 bool HasFee(KJCommList* fees, uint32_t magId) {
-    for (uint16_t i = 0; fees != nullptr && i < fees->Length(); ++i) {
-        const _MAG_FEE_INFO* fee = static_cast<const _MAG_FEE_INFO*>(fees->Value(i));
-        if (fee != nullptr && fee->magId == magId) {
-            return true;
-        }
-    }
-    return false;
+    return fees != nullptr &&
+           fees->WithLock([magId](KJCommList::Locked& l) { return HasFeeLocked(l, magId); });
 }
 } // namespace
 
@@ -1580,19 +1571,24 @@ uint32_t KJCommProtocol::ReqMagPriceAck(const uint8_t* body, uint32_t length,
         return 0;
     }
     KJCommList* list = KJTulVe::GetInst()->GetMagFeeList();
-    for (const _MAG_FEE_INFO& fee : fees) {
-        if (list == nullptr || HasFee(list, fee.magId)) {
-            continue;
-        }
-        _MAG_FEE_INFO* value = KJCommList::NewValue<_MAG_FEE_INFO>();
-        if (value == nullptr) {
-            break;
-        }
-        *value = fee;
-        if (list->Append(value) == 0) {
-            free(value);
-            break;
-        }
+    if (list != nullptr) {
+        // Checked and added in one step: two answers never add one title twice.
+        list->WithLock([&fees](KJCommList::Locked& l) {
+            for (const _MAG_FEE_INFO& fee : fees) {
+                if (HasFeeLocked(l, fee.magId)) {
+                    continue;
+                }
+                _MAG_FEE_INFO* value = KJCommList::NewValue<_MAG_FEE_INFO>();
+                if (value == nullptr) {
+                    return;
+                }
+                *value = fee;
+                if (l.Append(value) == 0) {
+                    free(value);
+                    return;
+                }
+            }
+        });
     }
     Post(PANS_MAG_PRICE, Low8(matched.p1), Low16(matched.p2), PRIO_NORMAL);
     return 1;
