@@ -613,18 +613,17 @@ uint32_t CCommonLogicHandler::CreateXMLFile(const char* name, const uint8_t* dat
 namespace {
 bool NeverCharged() { return Ini().accountMode == 2; }
 
-// A heap copy of a record, taken under its lock: the request carries its own, so a later change
-// cannot alter one on its way.
-template <typename T> T* Copy(std::mutex& lock, const T& record) {
+// A copy of a record, taken under its lock: the request carries its own, so a later change cannot
+// alter one on its way.
+template <typename T> T Copy(std::mutex& lock, const T& record) {
     std::lock_guard<std::mutex> hold(lock);
-    return new T(record);
+    return record;
 }
 
-// Posts a record as p1 of a request, whose builder frees it; a refused one is freed here.
-template <typename T> void PostOwned(IThreadTranslate* translate, uint32_t id, T* record) {
-    if (translate == nullptr ||
-        translate->PostMsg(id, reinterpret_cast<uintptr_t>(record), 0, PRIO_FIRST) == 0) {
-        delete record;
+// Posts a record as p1 of a request; the queue keeps a copy of its own (KJQueuedText).
+template <typename T> void PostRecord(IThreadTranslate* translate, uint32_t id, const T* record) {
+    if (translate != nullptr) {
+        translate->PostMsg(id, reinterpret_cast<uintptr_t>(record), 0, PRIO_FIRST);
     }
 }
 
@@ -676,12 +675,17 @@ uint32_t CCommonLogicHandler::MoneyRequest(const _zTMSG& msg) {
     case REQ_BUY_MAG:
         Post(PREQ_BUY_MAG, p1, 0, PRIO_NORMAL);
         return 1;
-    case REQ_MODIFY_USER:
-        PostOwned(m_translate, PREQ_MODIFY_USER, Copy(m_userInfoLock, m_userInfo));
+    case REQ_MODIFY_USER: {
+        _USERINFO info = Copy(m_userInfoLock, m_userInfo);
+        PostRecord(m_translate, PREQ_MODIFY_USER, &info);
+        memset(&info, 0, sizeof info);
         return 1;
-    case REQ_NOMINATE_FRIEND:
-        PostOwned(m_translate, PREQ_NOMINATE_FRIEND, Copy(m_userInfoLock, m_nominate));
+    }
+    case REQ_NOMINATE_FRIEND: {
+        const _NOMINATE nominate = Copy(m_userInfoLock, m_nominate);
+        PostRecord(m_translate, PREQ_NOMINATE_FRIEND, &nominate);
         return 1;
+    }
     case REQ_APPLY_VIP:
         Post(PREQ_APPLY_VIP, 0, 0, PRIO_FIRST);
         return 1;
@@ -689,7 +693,7 @@ uint32_t CCommonLogicHandler::MoneyRequest(const _zTMSG& msg) {
         Post(PREQ_CANCEL_VIP, p1, 0, PRIO_FIRST);
         return 1;
     case REQ_PAY_BY_CARD:
-        PostOwned(m_translate, PREQ_PAY_BY_CARD, reinterpret_cast<_PAYMENT_BY_CARD*>(p1));
+        PostRecord(m_translate, PREQ_PAY_BY_CARD, reinterpret_cast<const _PAYMENT_BY_CARD*>(p1));
         return 1;
     case PAYMSG_START:
     case PAYMSG_CANCEL:
