@@ -586,8 +586,8 @@ uint32_t KJCommProtocol::Heartbeat(uint32_t ip, uint32_t port) {
 uint32_t KJCommProtocol::PushToWaitQueue(const _zTMSG& msg) {
     uint32_t id = KJWord32(msg.id);
     KJCommMsgQueue* parked = IsParkedAccountId(id) ? &m_parkedAccount
-                             : IsParkedMediaId(id)  ? &m_parkedMedia
-                                                    : nullptr;
+                             : IsParkedMediaId(id) ? &m_parkedMedia
+                                                   : nullptr;
     if (parked == nullptr) {
         return 0;
     }

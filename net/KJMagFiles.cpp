@@ -336,7 +336,8 @@ int KJMagFiles::GetMagFullName(uint32_t id, kjchar* out) const {
             return file.magId == id && file.fullPath != nullptr &&
                    kjstrlen(file.fullPath) < KJFile::kPathUnits;
         },
-        0, [out](const _LOCAL_MAG_FILE& file) {
+        0,
+        [out](const _LOCAL_MAG_FILE& file) {
             kjstrcpy(out, file.fullPath);
             return 1;
         });

@@ -1,11 +1,11 @@
+#include "net/KJCommTransaction.h"
+#include "core/IPayService.h"
 #include "core/KJGStatus.h"
 #include "core/KJProcessValues.h"
 #include "core/KJQueue.h"
-#include "core/IPayService.h"
-#include "net/KJCommTransaction.h"
 #include "net/KJMoneyPackets.h"
-#include "net/KJQueuedText.h"
 #include "net/KJNetDef.h"
+#include "net/KJQueuedText.h"
 #include "platform/DeviceRoot.h"
 #include "tests/net/KJFakeNetHandlers.h"
 #include "tests/support/KJFakeClock.h"
@@ -256,8 +256,7 @@ std::vector<uint32_t> PostMoney(KJCommTransaction& t, const MoneyRecords& r) {
             t.PostMsg(PREQ_PAY_BY_CARD, at(&r.card), 0, PRIO_NORMAL),
             t.PostMsg(PREQ_MODIFY_USER, at(&r.user), 0, PRIO_NORMAL),
             t.PostMsg(PREQ_NOMINATE_FRIEND, at(&r.nominate), 0, PRIO_NORMAL),
-            t.PostMsg(PREQ_GET_PAYMENT_INFO, 0, static_cast<intptr_t>(at(&r.order)),
-                      PRIO_NORMAL)};
+            t.PostMsg(PREQ_GET_PAYMENT_INFO, 0, static_cast<intptr_t>(at(&r.order)), PRIO_NORMAL)};
 }
 
 // The leak checker of the sanitizer build sees a record copy that a clearing, a refusal or the
