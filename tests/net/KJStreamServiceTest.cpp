@@ -13,6 +13,7 @@
 #include "net/ILoadMissions.h"
 #include "net/KJMagFiles.h"
 #include "net/KJNetDef.h"
+#include "tests/net/KJIndexedPages.h"
 #include "tests/net/KJServiceWorker.h"
 #include "tests/support/KJFakeMagNet.h"
 
@@ -269,22 +270,8 @@ protected:
                 EXPECT_EQ(fs::file_size(e.path()) % sizeof(_MAG_LOAD_LIST), 0u);
             }
         }
-        std::string file = KJReadFile(Root() + kFile);
-        if (file.size() < KJMagFiles::kBlockBytes) {
-            return 0;
-        }
-        uint16_t count = static_cast<uint16_t>(Word(file, 20));
-        EXPECT_TRUE(count == kPages || count == KJMagFiles::kMaxEntries) << count;
-        int present = 0;
-        for (uint16_t n = 1; n <= kPages; ++n) {
-            uint32_t at = Word(file, 47 + 9 * n);
-            if (at == KJMagFiles::kNotLoaded) {
-                continue;
-            }
-            EXPECT_EQ(RecordAt(file, at), served[n - 1]) << "page " << n << " at " << at;
-            ++present;
-        }
-        return present;
+        return KJCountIndexedPages(KJReadFile(Root() + kFile), kPages,
+                                   [this](uint16_t n) { return served[n - 1]; });
     }
     // The file, its page list and the download list go, wherever they are; the account
     // stays.
