@@ -11,6 +11,8 @@
 #include "core/KJScreenImage.h"
 #include "core/KJStats.h"
 #include "core/KJTulVe.h"
+#include "core/KJUserInfo.h"
+#include "screens/main/AddMoney.h"
 #include "screens/main/IBookcaseBoard.h"
 #include "screens/main/IContentBoard.h"
 #include "screens/main/ISectionBoardMaker.h"
@@ -59,6 +61,14 @@ constexpr uint32_t kClockTick = 0x5503;
 constexpr uintptr_t kOnlineItem = 0;
 constexpr uintptr_t kSubMenuItem = 4;
 constexpr uintptr_t kSwitchUserItem = 5;
+// Sub-menu items: the two SMS entries, card top-up, cancel the subscription.
+constexpr uintptr_t kSmsMonthlyItem = 0;
+constexpr uintptr_t kSmsTopUpItem = 1;
+constexpr uintptr_t kCancelItem = 3;
+constexpr uintptr_t kSubHelpItem = 4;
+constexpr int16_t kNotYetTip = 189;
+constexpr int16_t kRunsOutTip = 193;
+constexpr int16_t kNoSubscriptionTip = 161;
 constexpr uint8_t kRegSwitchUser = 1;
 constexpr uint8_t kRegEditPassword = 2;
 constexpr uint8_t kRegEditMobile = 3;
@@ -149,6 +159,7 @@ KJMain::~KJMain() {
     delete m_exitBox;
     delete[] m_channelTitle;
     delete m_wrongIdBox;
+    delete m_topUpBoard;
 }
 
 uint8_t KJMain::CurrentTab() { return KJGStatus::GetInst()->GetStats()->GetLastTopIdx(); }
@@ -318,6 +329,25 @@ void KJMain::AddMain() {
     m_mainStatic->RePaintThis();
 }
 
+void KJMain::GotoBaoYue(int32_t mode) {
+    ReMoveMain();
+    CloseTopUp();
+    m_topUpBoard = new AddMoney(this, static_cast<int16_t>(mode));
+    m_root->AddUI({0, 0}, m_topUpBoard, 0, 1);
+    // The screen takes the keys: it presses its soft buttons itself.
+    m_root->SetFocusToUI(m_topUpBoard, 1);
+    m_root->RePaint();
+}
+
+void KJMain::CloseTopUp() {
+    if (m_topUpBoard == nullptr) {
+        return;
+    }
+    m_root->RemoveUI(m_topUpBoard, 0, 0);
+    delete m_topUpBoard;
+    m_topUpBoard = nullptr;
+}
+
 void KJMain::AddWrongIDMsgBox() {
     if (m_wrongIdShown != 0) {
         return;
@@ -353,6 +383,9 @@ void KJMain::OnWrongIdAnswer(uintptr_t answer) {
         m_contentBoard->Board()->RePaintThis();
         m_contentBoard->StopFlashAllUI();
     }
+    if (m_topUpBoard != nullptr) {
+        m_topUpBoard->RePaintThis();
+    }
     m_mainStatic->RePaintThis();
     m_menuBar->RePaintThis();
 }
@@ -370,8 +403,9 @@ void KJMain::OnLine() { ShowTip(KJGStatus::GetInst()->GetTiShi(kOnlineTip)); }
 
 void KJMain::OffLine() { ShowTip(KJGStatus::GetInst()->GetTiShi(kOfflineTip)); }
 
-void KJMain::LoadMagFailedTiShi() {
-    const kjchar* text = KJGStatus::GetInst()->GetTiShi(kLoadFailedTip);
+void KJMain::LoadMagFailedTiShi() { TipBoth(KJGStatus::GetInst()->GetTiShi(kLoadFailedTip)); }
+
+void KJMain::TipBoth(const kjchar* text) {
     if (m_contentBoard != nullptr) {
         m_contentBoard->AddTiShi(1, text);
     }
@@ -411,12 +445,16 @@ void KJMain::SetFocusToKJmain() {
     }
 }
 
-// The full-screen boards with clocks of their own come with their screens.
 void KJMain::SetTime(_zTMSG clock) {
-    if (KJGStatus::GetInst()->GetModal() != 0 || clock.id != kClockTick) {
+    if (KJGStatus::GetInst()->GetModal() != 0) {
         return;
     }
-    m_menuBar->SetTime(static_cast<uint32_t>(clock.p2), static_cast<uint32_t>(clock.p1));
+    if (clock.id == kClockTick) {
+        m_menuBar->SetTime(static_cast<uint32_t>(clock.p2), static_cast<uint32_t>(clock.p1));
+    }
+    if (m_topUpBoard != nullptr) {
+        m_topUpBoard->SetTimerAddMoney(clock);
+    }
 }
 
 void KJMain::StartFlashMenu(const kjchar* text) { m_menuBar->MStartFlash(text); }
@@ -575,6 +613,10 @@ int KJMain::OnSysMSGHandle(_zTMSG msg) {
     case NAV_ASK_DELETE:
         AskDelete();
         break;
+    case NAV_TOPUP_CLOSED:
+        CloseTopUp();
+        AddMain();
+        break;
     case MSG_TIMER_FIRED:
         PostMSG({MSG_TIMER_START, TIMER_TICK, 1000, 0});
         break;
@@ -626,9 +668,9 @@ void KJMain::ToDoMenuMsg(_zTMSG msg) {
         return;
     }
     StopBoardsBusy();
-    // The sub-menu's items come with the top-up and settings screens.
     if (msg.p1 == KJMainMenu::kSubMenuId && !ReducedMenu()) {
         m_menuBar->SetUIPostion();
+        OnSubMenuChoice(msg.p2);
         return;
     }
     if (msg.p1 == KJMainMenu::kMenuId) {
@@ -658,6 +700,28 @@ void KJMain::OnPopupChoice(_zTMSG msg) {
     default:
         break;
     }
+}
+
+// The help item comes with the settings screen.
+void KJMain::OnSubMenuChoice(uintptr_t item) {
+    if (item == kSubHelpItem) {
+        return;
+    }
+    if (item == kSmsMonthlyItem || item == kSmsTopUpItem) {
+        TipBoth(KJGStatus::GetInst()->GetTiShi(kNotYetTip));
+        return;
+    }
+    if (item != kCancelItem) {
+        GotoBaoYue(static_cast<int32_t>(item));
+        return;
+    }
+    const _GET_BALANCE_ACK account = KJUserInfo::GetInst()->GetUserAccount();
+    if (account.smsSubscribed == 1 && account.cancellable == 1) {
+        GotoBaoYue(account.subscriptionKind == 1 ? ADDMONEY_SMS_MONTHLY_CANCEL : ADDMONEY_VIP_CANCEL);
+        return;
+    }
+    const bool runsOut = account.smsSubscribed == 1 && account.cancellable == 0;
+    TipBoth(KJGStatus::GetInst()->GetTiShi(runsOut ? kRunsOutTip : kNoSubscriptionTip));
 }
 
 UIMessage* KJMain::AddBox(int16_t text, int32_t tag) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class AddMoney;
 class IBookcaseBoard;
 class IContentBoard;
 class KJMainMenu;
@@ -57,6 +58,8 @@ public:
     // Takes the tab parts off the root board for a full-screen board of view 7, and back.
     void ReMoveMain();
     void AddMain();
+    // The top-up and subscription screen in an ADDMONEY_ mode, in place of the tab view.
+    void GotoBaoYue(int32_t mode);
 
     // The rejected-account box, once however many boards report it.
     void AddWrongIDMsgBox();
@@ -99,6 +102,7 @@ public:
     KJMainMenu* GetMenuBar() const { return m_menuBar; }
     UIMessage* GetExitBox() const { return m_exitBox; }
     UIMessage* GetDeleteBox() const { return m_deleteBox; }
+    AddMoney* GetTopUpBoard() const { return m_topUpBoard; }
     // 1: the next notification for the current tab enters it again.
     void SetReenterTab(uint32_t on) { m_reenterTab = on; }
 
@@ -126,6 +130,9 @@ private:
     UIMessage* AddBox(int16_t text, int32_t tag);
     void CloseBox(UIMessage*& box);
     void OnPopupChoice(_zTMSG msg);
+    void OnSubMenuChoice(uintptr_t item);
+    void TipBoth(const kjchar* text);
+    void CloseTopUp();
     void ShowTip(const kjchar* text);
     void AddContentBoard();
     void AddBookcase(int32_t startView);
@@ -142,6 +149,7 @@ private:
     UIMessage* m_wrongIdBox = nullptr;
     UIMessage* m_exitBox = nullptr;
     UIMessage* m_deleteBox = nullptr;
+    AddMoney* m_topUpBoard = nullptr;
     _MAG_CATALOG_ITEM* m_hotRecord = nullptr;
     kjchar* m_channelTitle = nullptr;
     int32_t m_viewState = MAINSTATE_TABS;

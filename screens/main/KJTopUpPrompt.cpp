@@ -1,0 +1,172 @@
+#include "screens/main/KJTopUpPrompt.h"
+
+#include "core/IPayService.h"
+#include "net/KJNetDef.h"
+
+#include <string>
+
+namespace {
+constexpr size_t kAmountAt = 20;
+
+int16_t CardTip(uintptr_t code) {
+    switch (code) {
+    case NETERR_CARD_135:
+        return 180;
+    case NETERR_CARD_136:
+        return 184;
+    case NETERR_CARD_137:
+        return 181;
+    case NETERR_CARD_138:
+        return 185;
+    default:
+        return 178;
+    }
+}
+
+int16_t SmsTip(uintptr_t code) {
+    switch (code) {
+    case PAYERR_TIMEOUT:
+        return 183;
+    case PAYERR_SMS_FAILED:
+        return 156;
+    case PAYERR_REFUSED_2:
+        return 160;
+    case PAYERR_REFUSED_1:
+        return 101;
+    default:
+        return 0;
+    }
+}
+
+int16_t BusyTip(uintptr_t code) {
+    switch (code) {
+    case PAYERR_BUSY_MONTHLY:
+        return 186;
+    case PAYERR_BUSY_TOPUP:
+        return 187;
+    case PAYERR_BUSY_CANCEL:
+        return 188;
+    default:
+        return 0;
+    }
+}
+
+std::u16string Decimal(uint32_t value) {
+    std::u16string out;
+    do {
+        out.insert(out.begin(), static_cast<kjchar>(u'0' + value % 10));
+        value /= 10;
+    } while (value != 0);
+    return out;
+}
+} // namespace
+
+KJPromptOutcome KJTopUpPrompt::Decide(const _zTMSG& answer, const _GET_BALANCE_ACK& account,
+                                      KJPromptColumn column) {
+    KJPromptOutcome out;
+    const bool screen = column == KJPromptColumn::TopUpScreen;
+    switch (KJWord32(answer.id)) {
+    case ANS_ERROR:
+        out.handled = out.clear = true;
+        DecideError(answer, column, out);
+        break;
+    case ANS_VIP_APPLIED:
+        out.handled = true;
+        out.tip = screen && answer.p1 == NETERR_ALREADY_SUBSCRIBED ? 160 : 174;
+        break;
+    case ANS_VIP_CANCELLED:
+        out.handled = true;
+        DecideCancelled(account, column, false, out);
+        break;
+    case ANS_CARD_PAID:
+        out.handled = out.cardPaid = true;
+        break;
+    case ANS_PAY_DONE:
+        out.handled = out.clear = true;
+        if (answer.p1 == PAYOP_SMS_MONTHLY) {
+            out.tip = 157;
+        } else if (answer.p1 == PAYOP_SMS_TOPUP) {
+            out.tip = 158;
+        } else if (answer.p1 == PAYOP_SMS_MONTHLY_CANCEL) {
+            DecideCancelled(account, column, true, out);
+        }
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+void KJTopUpPrompt::DecideError(const _zTMSG& answer, KJPromptColumn column,
+                                KJPromptOutcome& out) {
+    const bool screen = column == KJPromptColumn::TopUpScreen;
+    const uintptr_t code = answer.p1;
+    const uint32_t request = KJWord32(answer.p2);
+    if (code == NETERR_ID_REJECTED && screen) {
+        out.wrongId = true;
+        return;
+    }
+    if ((out.tip = SmsTip(code)) != 0) {
+        return;
+    }
+    if (screen && (out.tip = BusyTip(code)) != 0) {
+        return;
+    }
+    if (request == REQ_PAY_BY_CARD) {
+        out.tip = CardTip(code);
+        if (screen) {
+            out.fieldsBack = true;
+            return;
+        }
+    } else if (request == REQ_APPLY_VIP) {
+        out.tip = code == NETERR_SRV_128 ? 29 : 177;
+        return;
+    } else if (request == REQ_CANCEL_VIP) {
+        out.tip = 163;
+        return;
+    }
+    if (code == PAYERR_NO_SERVICE_NUMBER) {
+        out.tip = 170;
+    }
+}
+
+// After a cancellation: a subscription that runs out is told apart from one that has ended.
+void KJTopUpPrompt::DecideCancelled(const _GET_BALANCE_ACK& account, KJPromptColumn column,
+                                    bool byPayDone, KJPromptOutcome& out) {
+    const bool runsOut = account.smsSubscribed == 1 && account.cancellable == 0;
+    if (column == KJPromptColumn::TopUpScreen || !byPayDone) {
+        if (runsOut && column == KJPromptColumn::TopUpScreen) {
+            out.boxText = 179;
+        } else {
+            out.tip = runsOut ? 179 : 159;
+        }
+        return;
+    }
+    if (account.smsSubscribed == 0 || runsOut) {
+        out.tip = 159;
+    } else if (account.smsSubscribed == 1) {
+        out.tip = 163;
+    }
+}
+
+size_t KJTopUpPrompt::ComposeBox(const kjchar* text, uint32_t amount, kjchar (&out)[kBoxUnits]) {
+    const std::u16string whole = text == nullptr ? std::u16string() : std::u16string(text);
+    std::u16string composed = whole.substr(0, kAmountAt);
+    composed += Decimal(amount >> 8) + u"." + Decimal(amount & 0xFF);
+    if (whole.size() > kAmountAt) {
+        composed += whole.substr(kAmountAt);
+    }
+    const size_t n = composed.size() < kBoxUnits - 1 ? composed.size() : kBoxUnits - 1;
+    composed.copy(out, n);
+    out[n] = 0;
+    return n;
+}
+
+size_t KJTopUpPrompt::ComposeTip(const kjchar* text, kjchar (&out)[kTipUnits]) {
+    size_t n = 0;
+    for (; text != nullptr && n < kTipShown && text[n] != 0; ++n) {
+        out[n] = text[n];
+    }
+    out[n] = 0;
+    return n;
+}
