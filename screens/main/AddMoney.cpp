@@ -165,6 +165,12 @@ void AddMoney::AddFields() {
     m_editor->SetFocus(kCardField, 1);
 }
 
+// The field with the keyboard focus; while the window itself has none, the one given it last.
+uint8_t AddMoney::FocusedField() const {
+    const uint8_t focused = m_editor->GetEditIdx();
+    return focused != KJEditMirror::kNoFocus ? focused : m_editor->GetLastGetFocusIdx();
+}
+
 void AddMoney::FieldsBack() {
     if (m_editor == nullptr) {
         return;
@@ -253,7 +259,7 @@ int AddMoney::MSGHandle(_zTMSG msg) {
         return m_frame->PressRight();
     }
     if (m_editor != nullptr) {
-        const uint8_t focused = m_editor->GetEditIdx();
+        const uint8_t focused = FocusedField();
         if (key == KEY_DOWN && focused == kCardField) {
             m_editor->SetFocus(kPasswordField, 1);
         } else if (key == KEY_UP && focused == kPasswordField) {
@@ -274,11 +280,7 @@ int AddMoney::OnUserMSGHandle(_zTMSG msg) {
     }
     Refresh();
     if (m_editor != nullptr) {
-        uint8_t field = m_editor->GetEditIdx();
-        if (field == KJEditMirror::kNoFocus) {
-            field = m_editor->GetLastGetFocusIdx();
-        }
-        m_frame->SetRightLabel(Length(m_editor->GetEditText(field)) == 0
+        m_frame->SetRightLabel(Length(m_editor->GetEditText(FocusedField())) == 0
                                    ? KJAccountFrame::kBackText
                                    : KJAccountFrame::kDeleteText);
     }

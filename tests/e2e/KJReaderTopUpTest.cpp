@@ -1,0 +1,96 @@
+// The real kjreader logged in against the local service's money role: the card top-up opened
+// from the account sub-menu, typed, paid, refused and closed, and confirmed while offline; seen
+// in the window's dumps and the service's log.
+#include "tests/e2e/KJReaderLoggedIn.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The tip bubble's top row and the message box's text panel.
+constexpr int kBubbleRow = 101;
+const QRect kBoxPanel{3, 216, 230, 60};
+const QRect kTabs{10, 0, 220, 34};
+
+class ReaderTopUp : public KJReaderLoggedIn {
+protected:
+    // From the main view: the menu, the account entry, its sub-menu, then the card top-up.
+    static std::vector<std::string> OpenCardPage() {
+        std::vector<std::string> steps{"key softleft", "wait 300"};
+        for (int i = 0; i < 4; ++i) {
+            steps.push_back("key down");
+        }
+        steps.insert(steps.end(), {"key right", "wait 300", "key down", "key down", "key select",
+                                   "wait 800"});
+        return steps;
+    }
+    // Whether the tip bubble's blue spans the middle of its top row.
+    static bool Bubble(const QImage& image) {
+        int blue = 0;
+        for (int x = 40; x < 140; ++x) {
+            const QColor c = image.pixelColor(x, kBubbleRow);
+            blue += c.blue() > 200 && c.red() < 80 ? 1 : 0;
+        }
+        return blue > 90;
+    }
+    size_t CardPayments() const {
+        const std::vector<std::string> all = Commands();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), "pay-by-card"));
+    }
+};
+
+TEST_F(ReaderTopUp, CardTopUpPaidThenRefused) {
+    // The first card answer waits a little, so that the waiting tip can be seen.
+    Register({"pay-by-card:delay=1500,times=1"});
+    std::vector<std::string> steps{"dump " + Dump("main")};
+    const std::vector<std::string> open = OpenCardPage();
+    steps.insert(steps.end(), open.begin(), open.end());
+    steps.insert(steps.end(),
+                 {"dump " + Dump("card"), "type 88001234567", "key down", "wait 200", "type 4321",
+                  "wait 300", "dump " + Dump("typed"), "key softleft", "wait 300",
+                  "dump " + Dump("waiting"), "wait 2500", "dump " + Dump("paid"), "key softleft",
+                  "wait 500", "dump " + Dump("closed"), "key up", "wait 200", "type 12345678901",
+                  "wait 300", "key softleft", "wait 1500", "dump " + Dump("refused"),
+                  "key softright", "wait 800", "dump " + Dump("back"),
+                  "quit"});
+    LoggedIn(steps, 12000);
+    EXPECT_EQ(CardPayments(), 2u);
+    QImage main = Image("main");
+    QImage card = Image("card");
+    ASSERT_FALSE(card.isNull());
+    // The page replaces the tab view: the grey page where the tab bar was.
+    EXPECT_TRUE(Differ(main, card, kTabs));
+    EXPECT_EQ(card.pixelColor(120, 60), QColor(228, 228, 228));
+    EXPECT_FALSE(Bubble(card));
+    EXPECT_TRUE(Bubble(Image("waiting"))) << "the waiting tip";
+    QImage paid = Image("paid");
+    EXPECT_FALSE(Bubble(paid));
+    EXPECT_TRUE(Differ(Image("typed"), paid, kBoxPanel)) << "the confirmation box";
+    QImage closed = Image("closed");
+    EXPECT_FALSE(Differ(card, closed, kBoxPanel)) << "the box gone";
+    EXPECT_TRUE(Bubble(Image("refused"))) << "the refused card's tip";
+    QImage back = Image("back");
+    // The main view back (the tab bar and the menu button may differ by their focus).
+    EXPECT_FALSE(Differ(main, back, QRect(0, 34, 240, 262))) << "the main view back";
+}
+
+TEST_F(ReaderTopUp, OfflineConfirmSendsNothing) {
+    Register();
+    std::vector<std::string> steps{"key softleft", "wait 300", "key select", "wait 500"};
+    const std::vector<std::string> open = OpenCardPage();
+    steps.insert(steps.end(), open.begin(), open.end());
+    steps.insert(steps.end(), {"type 88001234567", "wait 300", "key softleft", "wait 800",
+                               "dump " + Dump("offline"), "quit"});
+    LoggedIn(steps, 5000);
+    EXPECT_EQ(CardPayments(), 0u);
+    EXPECT_TRUE(Bubble(Image("offline"))) << "the go-online tip";
+}
+
+} // namespace
