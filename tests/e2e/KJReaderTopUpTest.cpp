@@ -93,4 +93,20 @@ TEST_F(ReaderTopUp, OfflineConfirmSendsNothing) {
     EXPECT_TRUE(Bubble(Image("offline"))) << "the go-online tip";
 }
 
+// A link cut in the middle of the card payment: the screen says it failed, shows no box and
+// gives the fields back for another try.
+TEST_F(ReaderTopUp, CutLinkIsAFailure) {
+    Register({"pay-by-card:close,times=1"});
+    std::vector<std::string> steps = OpenCardPage();
+    steps.insert(steps.end(), {"dump " + Dump("card"), "type 88001234567", "key down", "wait 200",
+                               "type 4321", "wait 300", "key softleft", "wait 3000",
+                               "dump " + Dump("cut"), "quit"});
+    LoggedIn(steps, 6000);
+    EXPECT_EQ(CardPayments(), 1u);
+    QImage cut = Image("cut");
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_TRUE(Bubble(cut)) << "the failure tip";
+    EXPECT_FALSE(Differ(Image("card"), cut, kBoxPanel)) << "no box";
+}
+
 } // namespace
