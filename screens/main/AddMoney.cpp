@@ -498,5 +498,6 @@ void AddMoney::DrawTip(KJScreenImage* img) const {
     const _zTRECT bubble{x, 100, w, n > 14 ? 40 : 20};
     img->FillRoundRect(&bubble, &kBubbleCorner, kBubbleFill);
     img->RoundRect(&bubble, &kBubbleCorner, kBubbleLine);
-    Wrapped(img, _zTRECT{x + 2, 103, w, 40}, kBubbleFont, m_tip);
+    // Two pixels of margin on both sides, so that a long line stays inside the outline.
+    Wrapped(img, _zTRECT{x + 2, 103, w - 4, 40}, kBubbleFont, m_tip);
 }

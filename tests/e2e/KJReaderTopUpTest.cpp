@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,45 @@ TEST_F(ReaderTopUp, CutLinkIsAFailure) {
     ASSERT_FALSE(cut.isNull());
     EXPECT_TRUE(Bubble(cut)) << "the failure tip";
     EXPECT_FALSE(Differ(Image("card"), cut, kBoxPanel)) << "no box";
+}
+
+// A subscription charged to the account, known once the balance arrives: the sub-menu's cancel
+// entry opens the cancellation page, whose confirmation the service carries out.
+TEST_F(ReaderTopUp, CancelTheAccountSubscription) {
+    // The demo content with its catalogue files beside it, the money file changed.
+    std::filesystem::copy(std::string(kDemo) + "/..", work.Path() + "/demo",
+                          std::filesystem::copy_options::recursive);
+    const std::string content = work.Path() + "/demo/service";
+    std::string money = KJReadFile(content + "/money.json");
+    const std::string from = "\"sms\": 0, \"kind\": 0";
+    ASSERT_NE(money.find(from), std::string::npos);
+    money.replace(money.find(from), from.size(), "\"sms\": 1, \"kind\": 5");
+    std::ofstream(content + "/money.json", std::ios::trunc) << money;
+    KJLocalService::Options options;
+    options.content = content;
+    options.faults = {"login:result=6,times=1,skip=1"};
+    options.addressFolder = Prog() + "/icon";
+    service = std::make_unique<KJLocalService>(options);
+    FirstRun(kModes[0], 3000);
+    // The refused automatic login; going online again logs in and asks the balance.
+    std::vector<std::string> steps{"key softleft", "wait 300", "key select", "wait 2500",
+                                   "key softleft", "wait 300"};
+    for (int i = 0; i < 4; ++i) {
+        steps.push_back("key down");
+    }
+    steps.insert(steps.end(), {"key right", "wait 300", "key down", "key down", "key down",
+                               "key select", "wait 800", "dump " + Dump("cancel"), "key softleft",
+                               "wait 1500", "dump " + Dump("cancelled"), "quit"});
+    LoggedIn(steps, 8000);
+    const std::vector<std::string> all = Commands();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), "cancel-vip");
+    EXPECT_EQ(std::count(all.begin(), all.end(), "get-balance"), 1);
+    QImage page = Image("cancel");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixelColor(120, 250), QColor(228, 228, 228));
+    EXPECT_FALSE(Bubble(page));
+    EXPECT_TRUE(Bubble(Image("cancelled"))) << "the cancellation's tip";
 }
 
 } // namespace
