@@ -8,47 +8,26 @@
 namespace {
 constexpr size_t kAmountAt = 20;
 
-int16_t CardTip(uintptr_t code) {
-    switch (code) {
-    case NETERR_CARD_135:
-        return 180;
-    case NETERR_CARD_136:
-        return 184;
-    case NETERR_CARD_137:
-        return 181;
-    case NETERR_CARD_138:
-        return 185;
-    default:
-        return 178;
-    }
-}
+struct CodeTip {
+    uintptr_t code;
+    int16_t tip;
+};
+constexpr CodeTip kCardTips[] = {
+    {NETERR_CARD_135, 180}, {NETERR_CARD_136, 184}, {NETERR_CARD_137, 181}, {NETERR_CARD_138, 185}};
+constexpr CodeTip kSmsTips[] = {
+    {PAYERR_TIMEOUT, 183}, {PAYERR_SMS_FAILED, 156}, {PAYERR_REFUSED_2, 160}, {PAYERR_REFUSED_1, 101}};
+constexpr CodeTip kBusyTips[] = {
+    {PAYERR_BUSY_MONTHLY, 186}, {PAYERR_BUSY_TOPUP, 187}, {PAYERR_BUSY_CANCEL, 188}};
+constexpr int16_t kCardFailedTip = 178;
 
-int16_t SmsTip(uintptr_t code) {
-    switch (code) {
-    case PAYERR_TIMEOUT:
-        return 183;
-    case PAYERR_SMS_FAILED:
-        return 156;
-    case PAYERR_REFUSED_2:
-        return 160;
-    case PAYERR_REFUSED_1:
-        return 101;
-    default:
-        return 0;
+// The tip of a code in a table, or otherwise.
+template <size_t N> int16_t TipOf(const CodeTip (&table)[N], uintptr_t code, int16_t otherwise) {
+    for (const CodeTip& row : table) {
+        if (row.code == code) {
+            return row.tip;
+        }
     }
-}
-
-int16_t BusyTip(uintptr_t code) {
-    switch (code) {
-    case PAYERR_BUSY_MONTHLY:
-        return 186;
-    case PAYERR_BUSY_TOPUP:
-        return 187;
-    case PAYERR_BUSY_CANCEL:
-        return 188;
-    default:
-        return 0;
-    }
+    return otherwise;
 }
 
 std::u16string Decimal(uint32_t value) {
@@ -106,14 +85,14 @@ void KJTopUpPrompt::DecideError(const _zTMSG& answer, KJPromptColumn column,
         out.wrongId = true;
         return;
     }
-    if ((out.tip = SmsTip(code)) != 0) {
+    if ((out.tip = TipOf(kSmsTips, code, 0)) != 0) {
         return;
     }
-    if (screen && (out.tip = BusyTip(code)) != 0) {
+    if (screen && (out.tip = TipOf(kBusyTips, code, 0)) != 0) {
         return;
     }
     if (request == REQ_PAY_BY_CARD) {
-        out.tip = CardTip(code);
+        out.tip = TipOf(kCardTips, code, kCardFailedTip);
         if (screen) {
             out.fieldsBack = true;
             return;
