@@ -54,7 +54,12 @@ _zTMSG KJQueuedText::Own(const _zTMSG& msg) {
 void KJQueuedText::Release(const _zTMSG& msg) {
     _zTMSG held = msg;
     Carried carried = What(held);
-    if (carried.word != nullptr) {
-        free(reinterpret_cast<void*>(*carried.word));
+    if (carried.word == nullptr || *carried.word == 0) {
+        return;
     }
+    // Records hold card numbers and passwords: wiped before the memory goes back.
+    if (carried.bytes != 0) {
+        memset(reinterpret_cast<void*>(*carried.word), 0, carried.bytes);
+    }
+    free(reinterpret_cast<void*>(*carried.word));
 }
