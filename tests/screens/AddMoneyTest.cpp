@@ -62,6 +62,8 @@ public:
     void ActiveSessionKey() override {}
     void GetLoadMission() override {}
     void HeartbeatConnectPro() override {}
+    void SetUrlClassID(const char*) override {}
+    void StopStreamLoad() override {}
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t, uint32_t priority) override {
         Post post{id, priority, id == REQ_PAY_BY_CARD, {}};
         if (post.card) {
