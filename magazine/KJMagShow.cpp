@@ -409,6 +409,7 @@ void KJMagShow::ProAddMark(int32_t& open) {
         open = 0;
         return;
     }
+    DropClosedDialogs();
     if (m_markMenu->CanAddMark() == 0) {
         return;
     }
@@ -428,6 +429,7 @@ void KJMagShow::ProDelMark(int32_t& open) {
         open = 0;
         return;
     }
+    DropClosedDialogs();
     if (m_markMenu->CanDelMark() == 0) {
         return;
     }
@@ -445,6 +447,7 @@ void KJMagShow::ProCommend(int32_t& open) {
         open = 0;
         return;
     }
+    DropClosedDialogs();
     m_commend = new KJMagCommend(nullptr);
     open = 1;
     AddDialog(m_commend);
@@ -896,7 +899,25 @@ int KJMagShow::OnSysMSGHandle(_zTMSG msg) {
     return 1;
 }
 
+void KJMagShow::DropClosedDialogs() {
+    struct Kept {
+        UIBoard* dialog;
+        int32_t open;
+    } kept[] = {{m_commend, m_commendOpen}, {m_addMark, m_addOpen}, {m_delMark, m_delOpen}};
+    for (const Kept& k : kept) {
+        if (k.dialog != nullptr && k.open == 0) {
+            RemoveUI(k.dialog, 0, 0);
+            delete k.dialog;
+        }
+    }
+    m_commend = m_commendOpen != 0 ? m_commend : nullptr;
+    m_addMark = m_addOpen != 0 ? m_addMark : nullptr;
+    m_delMark = m_delOpen != 0 ? m_delMark : nullptr;
+}
+
 int KJMagShow::DialogMSG(_zTMSG msg) {
+    // A flag cleared by a message from outside leaves its box behind.
+    DropClosedDialogs();
     UIBoard* dialog = nullptr;
     int32_t* flag = nullptr;
     if (m_commendOpen != 0) {

@@ -97,6 +97,7 @@ public:
     int GetReadFailed() const { return m_readFailed; }
     int IsTipShown() const { return m_tipShown; }
     const kjchar* GetTipText() const { return m_tipText; }
+    const kjchar* GetPriceText() const { return m_priceText; }
     KJMagAddMark* GetAddMark() const { return m_addMark; }
     KJMagDelMark* GetDelMark() const { return m_delMark; }
     KJMagCommend* GetCommend() const { return m_commend; }
@@ -127,6 +128,7 @@ private:
     UIButton* MakeButton(uint32_t id, _zTSIZE size, uint32_t normal, uint32_t mask);
     // Input while a box or dialog is up; -1 when there is none.
     int DialogMSG(_zTMSG msg);
+    void DropClosedDialogs();
     int BoxMSG(_zTMSG msg);
     void PutUpBox(BoxKind kind, kjchar* text, char style, int32_t tag);
     void CloseBox();
