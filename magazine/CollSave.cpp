@@ -91,13 +91,14 @@ int CollSave::CreateNewSave(int16_t n) {
     KJPut32(header + 22, 2u);
     header[26] = 0;
     header[27] = 0;
-    uint16_t w = 240;
-    uint16_t h = 320;
+    uint16_t w = 0;
+    uint16_t h = 0;
     if (KJGStatus* status = KJGStatus::PeekInst()) {
         status->GetScrArea(w, h);
     }
-    KJPut16(header + 28, w);
-    KJPut16(header + 30, h);
+    // Before the screen is known the phone's own size.
+    KJPut16(header + 28, w != 0 ? w : 240);
+    KJPut16(header + 30, h != 0 ? h : 320);
     KJPut32(header + 52, 0u);
     KJFile file;
     if (OpenForWrite(file, static_cast<uint32_t>(n), KJFILE_WRITE_NEW) == 0) {
@@ -112,7 +113,10 @@ int CollSave::AddPage(const uint8_t* record, uint32_t size) {
     if (n > INT16_MAX) {
         return 0;
     }
-    if (count % kPagesPerFile == 0 && CreateNewSave(static_cast<int16_t>(n)) == 0) {
+    // Counts that do not add up may name a file that exists: it is not made anew.
+    KJFile existing;
+    if (count % kPagesPerFile == 0 && OpenForRead(existing, n) == 0 &&
+        CreateNewSave(static_cast<int16_t>(n)) == 0) {
         return 0;
     }
     KJFile file;
