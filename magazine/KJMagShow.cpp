@@ -31,6 +31,7 @@
 #include "ui/UIMsgID.h"
 #include "ui/UIStatic.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -481,21 +482,25 @@ void KJMagShow::ShowTip(KJScreenImage* img) {
         x = 35;
         w = 145;
     }
-    // The text is laid out in the box's width so that nothing runs past its frame.
-    const _zTRECT area{x + 2, kTipTop + 3, w - 4, 40};
+    // The text is laid out in the box's width; a text of more lines than the box holds makes
+    // it taller, so that nothing is cut or runs past its frame.
+    const _zTRECT area{x + 2, kTipTop + 3, w - 4, 0};
     kjchar* text = const_cast<kjchar*>(m_tipText);
-    const kjchar* starts[2] = {};
-    typeSetInfo lines{starts, 2, 0};
+    const kjchar* starts[4] = {};
+    typeSetInfo lines{starts, 4, 0};
     uint16_t typeSet = 0;
     _zTSIZE size{};
     TextTypeSet(img, static_cast<uint16_t>(area.w), 0, &kTipFont, text, 0, 0, kTipGap, typeSet,
                 size, &lines);
-    const int32_t h = n > 14 || lines.used > 1 ? 40 : 20;
+    int32_t h = n > 14 || lines.used > 1 ? 40 : 20;
+    if (lines.used > 2) {
+        h = std::max(h, size.h + 6);
+    }
     int32_t consumed = 0;
     const _zTRECT box{x, kTipTop, w, h};
     img->FillRoundRect(&box, &kTipCorner, kTipFill);
     img->RoundRect(&box, &kTipCorner, kTipFrame);
-    const _zTRECT inside{area.x, area.y, area.w, h - 3};
+    const _zTRECT inside{area.x, area.y, area.w, h - 4};
     DrawText(img, inside, &kTipFont, text, consumed, 0, 0, kTipGap, {0, 0}, nullptr);
 }
 

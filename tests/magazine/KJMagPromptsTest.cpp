@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,14 @@ TEST_F(KJMagPromptsTest, TipBoxSizes) {
     auto fills = surface.CallsOf("fillround");
     ASSERT_FALSE(fills.empty());
     EXPECT_EQ(fills.back().args.substr(0, fills.back().args.find(' ')), "25,100,170,40");
+    // One of more lines than 40 pixels hold gets a taller box.
+    surface.Clear();
+    show->AddTip(1, u"MMM MMM MMM MMM MMM MMM MMM");
+    fills = surface.CallsOf("fillround");
+    ASSERT_FALSE(fills.empty());
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(sscanf(fills.back().args.c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4);
+    EXPECT_GT(h, 40);
 
     // While a tip shows the busy animation does not start; a release hides the tip.
     show->StartFlashMagShow();
