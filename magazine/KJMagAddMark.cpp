@@ -47,6 +47,11 @@ KJMagAddMark::KJMagAddMark(const kjchar* defaultText, uint32_t magId, uint16_t p
 }
 
 KJMagAddMark::~KJMagAddMark() {
+    // Deleted while open (the screen goes): the owner gets its messages back.
+    UIBoard* root = UIBoard::GetGlobalBoard();
+    if (root->GetUserMsgHandle() == this) {
+        root->SetUserMsgHandle(m_owner);
+    }
     delete m_background;
     m_row.Delete();
     if (KJEditor* editor = KJEditor::GetInst()) {

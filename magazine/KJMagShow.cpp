@@ -141,6 +141,11 @@ KJMagShow::~KJMagShow() {
     delete m_delMark;
     delete m_commend;
     delete m_msgBox;
+    // Only when it is still this screen's: the next screen may own it already.
+    UIBoard* root = UIBoard::GetGlobalBoard();
+    if (root->GetUserMsgHandle() == static_cast<UIUserMsgHandle*>(this)) {
+        root->SetUserMsgHandle(nullptr);
+    }
     delete m_menuButton;
     delete m_zoomButton;
     delete m_prevButton;

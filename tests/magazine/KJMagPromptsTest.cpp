@@ -154,6 +154,19 @@ TEST_F(KJMagPromptsTest, AddBoxStoresNothingForAnIssueOutsideTheList) {
     EXPECT_EQ(show->GetMarkMenu()->GetTotalCount(), 2);
 }
 
+TEST_F(KJMagPromptsTest, CommandsTheMenuDisablesDoNothing) {
+    OpenListed();
+    MarkItem(1);
+    EXPECT_EQ(show->GetDelMark(), nullptr) << "nothing to delete";
+    for (const char16_t* t : {u"one", u"two", u"six"}) {
+        KJGStatus::GetInst()->SetMark(show->GetIssueId(), t, 4);
+    }
+    Reopen();
+    MarkItem(0);
+    EXPECT_EQ(show->GetAddMark(), nullptr) << "no fourth bookmark";
+    EXPECT_EQ(Marks(), 3);
+}
+
 TEST_F(KJMagPromptsTest, DeleteBox) {
     struct Case {
         const char* name;
@@ -447,6 +460,9 @@ TEST_F(KJMagPromptsTest, RecommendBox) {
     ASSERT_NE(show->GetCommend(), nullptr);
     editor->SetEditText(0, u"1a2b3");
     EXPECT_EQ(Str(editor->GetEditText(0)), u"123") << "digits only";
+    const std::u16string message(70, u'x');
+    editor->SetEditText(2, message.c_str());
+    EXPECT_EQ(Str(editor->GetEditText(2)), message.substr(0, 64));
     for (uint32_t key : {KEY_SELECT, KEY_UP, KEY_LEFT}) {
         EXPECT_EQ(Key(key), 0) << key;
         EXPECT_NE(show->GetCommend(), nullptr) << key;
@@ -479,9 +495,9 @@ TEST_F(KJMagPromptsTest, OpenBoxesGoWithTheScreen) {
     OpenListed();
     MarkItem(0);
     ASSERT_NE(show->GetAddMark(), nullptr);
-    UIBoard::GetGlobalBoard()->SetUserMsgHandle(nullptr);
     show.reset();
     EXPECT_EQ(editor->GetEditIdx(), 255) << "no text field stays on the next screen";
+    EXPECT_EQ(UIBoard::GetGlobalBoard()->GetUserMsgHandle(), nullptr) << "the screen's, gone too";
     EXPECT_EQ(UIBoard::GetGlobalBoard()->GetUICount(), 0u);
 }
 
