@@ -188,7 +188,7 @@ int CollSave::GetImage(KJImage* image, KJFile* file, uint32_t i) {
     if (!ReadAt(*file, at + kTagAt, head, sizeof(head)) || memcmp(head, kBackTag, 4) != 0) {
         return 0;
     }
-    const uint32_t chunk = KJGet32(head + 4);
+    const uint32_t chunk = KJGet32(head + (kChunkLengthAt - kTagAt));
     // The picture must lie within the file.
     if (chunk <= 4 || chunk - 4 > length - at - kPictureAt) {
         return 0;

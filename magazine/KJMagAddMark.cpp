@@ -27,12 +27,7 @@ constexpr uint8_t kRecordMark = 6;
 KJMagAddMark::KJMagAddMark(const kjchar* defaultText, uint32_t magId, uint16_t page,
                            UIUserMsgHandle* owner)
     : UIBoard(3007, 0, 0, {0, 0, 0, 0}, 0), m_owner(owner), m_magId(magId), m_page(page) {
-    uint16_t w = 240;
-    uint16_t h = 320;
-    KJGStatus::GetInst()->GetScrArea(w, h);
-    AdjustArea({w, h});
-    m_background = new UIStatic(this, 3101, {240, 320});
-    AddUI({0, 0}, m_background, 0, 1);
+    m_background = KJMagFullScreen(this, this, 3101);
     m_row.Build(this);
     if (KJEditor* editor = KJEditor::GetInst()) {
         editor->SetEditRect(kField, kFieldRect);

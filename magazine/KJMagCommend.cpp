@@ -31,12 +31,9 @@ int32_t SkinInt(uint32_t i) {
 } // namespace
 
 KJMagCommend::KJMagCommend(const kjchar* /*unused*/) : UIBoard(3006, 0, 0, {0, 0, 0, 0}, 0) {
-    uint16_t w = 240;
-    uint16_t h = 320;
-    KJGStatus::GetInst()->GetScrArea(w, h);
-    AdjustArea({w, h});
-    m_background = new UIStatic(this, 3102, {240, 320});
-    AddUI({0, 0}, m_background, 0, 1);
+    m_background = KJMagFullScreen(this, this, 3102);
+    const int32_t w = GetRect().w;
+    const int32_t h = GetRect().h;
     const _zTSIZE size{SkinInt(3), SkinInt(4)};
     const int32_t y = h - size.h - SkinInt(10);
     m_buttonRects[0] = {SkinInt(9), y, size.w, size.h};

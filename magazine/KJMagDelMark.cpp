@@ -17,12 +17,7 @@ constexpr int16_t kTitle = 9;
 KJMagDelMark::KJMagDelMark(uint32_t magId, const kjchar* text0, const kjchar* text1,
                            const kjchar* text2)
     : UIBoard(3005, 0, 0, {0, 0, 0, 0}, 0), m_magId(magId) {
-    uint16_t w = 240;
-    uint16_t h = 320;
-    KJGStatus::GetInst()->GetScrArea(w, h);
-    AdjustArea({w, h});
-    m_background = new UIStatic(this, 3104, {240, 320});
-    AddUI({0, 0}, m_background, 0, 1);
+    m_background = KJMagFullScreen(this, this, 3104);
     m_row.Build(this);
     m_list = new UICheckBox(3701, {150, 100}, 0);
     m_list->SetSelectColor({32, 173, 229, 0}, {204, 204, 204, 0});

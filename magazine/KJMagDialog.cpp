@@ -5,6 +5,7 @@
 #include "magazine/KJMagMenuFaces.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
+#include "ui/UIStatic.h"
 
 namespace {
 constexpr _zTFONT kTitleFont{13, {49, 92, 135, 0}};
@@ -42,6 +43,16 @@ void KJMagDialogRow::Draw(KJScreenImage* img, _zTPOINT origin, int16_t title) co
         img->draw(strip, origin.x + kStrip.x, origin.y + kStrip.y, nullptr);
     }
     KJMagDrawLabel(img, {origin.x + 45, origin.y + 36}, title);
+}
+
+UIStatic* KJMagFullScreen(UIBoard* board, ShowInterface* owner, uint32_t id) {
+    uint16_t w = 240;
+    uint16_t h = 320;
+    KJGStatus::GetInst()->GetScrArea(w, h);
+    board->AdjustArea({w, h});
+    auto* background = new UIStatic(owner, id, {240, 320});
+    board->AddUI({0, 0}, background, 0, 1);
+    return background;
 }
 
 void KJMagDrawLabel(KJScreenImage* img, _zTPOINT at, int16_t text) {

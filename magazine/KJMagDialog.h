@@ -9,7 +9,9 @@
 class KJResImage;
 class KJScreenImage;
 class UIBoard;
+class ShowInterface;
 class UIButton;
+class UIStatic;
 
 struct KJMagDialogRow {
     static constexpr _zTRECT kOk{0, 296, 60, 24};
@@ -27,6 +29,9 @@ struct KJMagDialogRow {
     KJResImage* strip = nullptr;
 };
 
+// Gives board the screen's size and adds the background static it draws on (the caller's to
+// delete).
+UIStatic* KJMagFullScreen(UIBoard* board, ShowInterface* owner, uint32_t id);
 // Draws a UI text in the boxes' title font.
 void KJMagDrawLabel(KJScreenImage* img, _zTPOINT at, int16_t text);
 bool KJMagInside(const _zTRECT& r, int32_t x, int32_t y);

@@ -4,8 +4,8 @@
 #include "core/KJBytes.h"
 #include "core/KJLoadList.h"
 #include "core/KJPath.h"
-#include "core/KJSkinTable.h"
 #include "core/KJUserInfo.h"
+#include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderRun.h"
 #include "tests/support/KJDeviceRootFixture.h"
 #include "tests/support/KJProgramDirFixture.h"
@@ -26,24 +26,6 @@ namespace {
 const char kCard[] = "/mmc/mmca1";
 constexpr uint32_t kUser = 4242;
 constexpr uint32_t kTitle = 31;
-
-QImage Load(const std::string& path) {
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-}
-
-QImage Sprite(uint16_t slot) {
-    size_t n = 0;
-    const KJSkinSprite* sprites = KJSkinSprites(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (sprites[i].slot == slot && !KJSkinSheetIsMask(sprites[i].sheet)) {
-            QImage sheet(QString::fromStdString(std::string(KJ_DIST_DIR) + "/icon/" +
-                                                KJSkinSheetName(sprites[i].sheet)));
-            const _zTRECT& r = sprites[i].rect;
-            return sheet.convertToFormat(QImage::Format_ARGB32).copy(r.x, r.y, r.w, r.h);
-        }
-    }
-    return {};
-}
 
 // The best share of the sprite's opaque pixels matched anywhere in the rows from top down.
 double BestMatch(const QImage& dump, uint16_t slot, int top) {
