@@ -7,6 +7,7 @@
 #include "net/KJCommProtocol.h"
 #include "net/KJCommTransaction.h"
 #include "net/KJMediaLookup.h"
+#include "net/KJMoneyPackets.h"
 
 namespace {
 // The reader's handlers and its protocol.
@@ -54,6 +55,21 @@ void KJNetEntry::SetMagLoaded(uint32_t id, uint8_t flag) { Transaction()->SetMag
 uint32_t KJNetEntry::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
     return Transaction()->PostMsg(id, p1, p2, priority);
 }
+
+uint32_t KJNetEntry::UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) {
+    return Transaction()->UpdateMagList(answerId, p1, p2);
+}
+
+bool KJNetEntry::GetMagFee(uint32_t magId, uint32_t& fee) {
+    _MAG_FEE_INFO record{};
+    if (!Transaction()->GetMagFee(magId, &record)) {
+        return false;
+    }
+    fee = record.fee;
+    return true;
+}
+
+void KJNetEntry::StopStreamLoad() { Transaction()->StopStreamLoad(); }
 
 void KJNetEntry::SetPagePriority(uint16_t index) { Transaction()->SetPagePriority(index); }
 

@@ -153,10 +153,11 @@ KJMain::~KJMain() {
 
 uint8_t KJMain::CurrentTab() { return KJGStatus::GetInst()->GetStats()->GetLastTopIdx(); }
 
-// The bookcase of tab 0 on the root board, with the download-now flag; a maker is needed.
+// The bookcase of tab 0 on the root board (when the maker makes one), with the download-now flag.
 void KJMain::AddBookcase(int32_t startView) {
-    if (ISectionBoardMaker* maker = ISectionBoardMaker::Installed()) {
-        m_bookcase = maker->NewBookcase(this, startView);
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    m_bookcase = maker != nullptr ? maker->NewBookcase(this, startView) : nullptr;
+    if (m_bookcase != nullptr) {
         m_bookcase->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
         m_root->AddUI(kSectionAt, m_bookcase->Board(), 0, 1);
     }

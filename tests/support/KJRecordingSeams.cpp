@@ -47,6 +47,20 @@ uint32_t KJRecordingNet::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_
     return m_postResult;
 }
 
+uint32_t KJRecordingNet::UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) {
+    Add("UpdateMagList " + KJHexId(answerId) + " " + std::to_string(p1) + " " + std::to_string(p2));
+    return 1;
+}
+
+bool KJRecordingNet::GetMagFee(uint32_t magId, uint32_t& fee) {
+    auto found = m_fees.find(magId);
+    if (found == m_fees.end()) {
+        return false;
+    }
+    fee = found->second;
+    return true;
+}
+
 void KJRecordingPay::DoPayStart(_USER_PAYMENT* order) {
     Add("DoPayStart " + std::to_string(order != nullptr ? order->userId : 0));
 }
