@@ -1180,7 +1180,8 @@ void AllUIMan::ShowTip(KJScreenImage* img) {
     const _zTSIZE corner{4, 4};
     img->FillRoundRect(&bubble, &corner, kSelFocused);
     img->RoundRect(&bubble, &corner, _zTCOLOR{110, 110, 110, 0});
-    const _zTRECT area{x + 2, 103, w, 40};
+    // Two pixels in from both sides, so that a full line stays inside the bubble.
+    const _zTRECT area{x + 2, 103, w - 4, 40};
     std::u16string text = tipText;
     int32_t consumed = 0;
     DrawText(img, area, &kFocusFont, text.data(), consumed, 0, 0, 5, _zTSIZE{0, 0}, nullptr);
