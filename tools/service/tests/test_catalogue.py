@@ -63,7 +63,7 @@ class CatalogueTest(unittest.TestCase):
         self.assertEqual(sorted(records), [301, 302, 303, 304, 305])
         northwind = records[303]
         self.assertEqual((northwind["title"], northwind["issue"], northwind["third"]),
-                         ("Fjords", "2026-12, 4", "Mara Lind"))
+                         ("Fjords", "2026-12, 4", "M. Lind"))
         self.assertEqual((northwind["editions"][0]["class"], northwind["editions"][0]["size"]),
                          (4, 2047))
         r = self.ask(0x8103, Writer().u32(10000).u8(1).u32(303).bytes())
