@@ -53,11 +53,10 @@ public:
     void AddTiShi(int show, const kjchar* text) override;
     void StopFlashAllUI() override;
 
-    // What the main screen reads after NAV_OPEN_TITLE.
-    const _MAG_CATALOG_ITEM* GetHotCurSel() const { return curRecord; }
-    int32_t GetHotCurSelIndex() const { return hotSel; }
-    uint32_t GetCurSelNameIDNotBook() const;
-    void BackSetFocus();
+    const _MAG_CATALOG_ITEM* GetHotCurSel() const override { return curRecord; }
+    int32_t GetHotCurSelIndex() const override { return hotSel; }
+    uint32_t GetCurSelNameIDNotBook() const override;
+    void BackSetFocus() override;
 
     void LeftListAddNode(int unused);
     void RightListAddNodeHot();

@@ -6,6 +6,7 @@
 
 class SysMSGInterface;
 class UIBoard;
+struct _MAG_CATALOG_ITEM;
 
 class IContentBoard {
 public:
@@ -25,4 +26,12 @@ public:
     // on 1 shows text (the caller's pointer is kept), 0 clears the tip.
     virtual void AddTiShi(int on, const kjchar* text) = 0;
     virtual void StopFlashAllUI() = 0;
+    // The title chosen before NAV_OPEN_TITLE: the hot window's record (the board's own copy, gone
+    // with the board; null for none) and its catalogue index, or the title id of the chosen row
+    // (0xFFFFFFFF for none).
+    virtual const _MAG_CATALOG_ITEM* GetHotCurSel() const = 0;
+    virtual int32_t GetHotCurSelIndex() const = 0;
+    virtual uint32_t GetCurSelNameIDNotBook() const = 0;
+    // Gives the focus to the board's left list.
+    virtual void BackSetFocus() = 0;
 };

@@ -46,6 +46,10 @@ public:
     void PostMsgFindXML() override;
     void AddTiShi(int on, const kjchar* text) override;
     void StopFlashAllUI() override;
+    const _MAG_CATALOG_ITEM* GetHotCurSel() const override { return nullptr; }
+    int32_t GetHotCurSelIndex() const override { return 0; }
+    uint32_t GetCurSelNameIDNotBook() const override { return 0xFFFFFFFF; }
+    void BackSetFocus() override { m_log->Add("content BackSetFocus"); }
     int OnSysMSGHandle(_zTMSG msg) override;
 
 private:
