@@ -118,9 +118,10 @@ KJMain::KJMain(int32_t flag) : m_root(UIBoard::GetGlobalBoard()) {
         m_contentBoard = maker->NewContentBoard(this);
         m_contentBoard->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
     }
-    if (tab == TAB_BOOKCASE && m_bookcase != nullptr) {
-        SetReceiver(m_bookcase->Receiver());
-    } else if (tab != TAB_BOOKCASE && m_contentBoard != nullptr) {
+    if (tab == TAB_BOOKCASE) {
+        // The content board made itself the receiver; on tab 0 it shows nothing.
+        SetReceiver(m_bookcase != nullptr ? m_bookcase->Receiver() : this);
+    } else if (m_contentBoard != nullptr) {
         if (tab == TAB_INTERNET) {
             m_contentBoard->SetLAndRNet(1);
             m_contentBoard->GetTopStaInfo();
@@ -183,11 +184,9 @@ void KJMain::GotoBookCase(char focus) {
         m_root->RemoveUI(m_contentBoard->Board(), 0, 0);
     }
     AddBookcase(focus);
-    if (m_bookcase != nullptr) {
-        SetReceiver(m_bookcase->Receiver());
-        if (focus != 0) {
-            m_root->SetFocusToUI(m_bookcase->Board(), 1);
-        }
+    SetReceiver(m_bookcase != nullptr ? m_bookcase->Receiver() : this);
+    if (m_bookcase != nullptr && focus != 0) {
+        m_root->SetFocusToUI(m_bookcase->Board(), 1);
     }
     m_mainStatic->RePaintThis();
 }

@@ -54,11 +54,6 @@ bool Red(const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() <
 
 class ReaderCatalogue : public KJReaderFixture {
 protected:
-    void Register(std::vector<std::string> faults = {}) {
-        StartService(false, std::move(faults));
-        FirstRun(kModes[0], 3000);
-    }
-    std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
     // KJ_KEEP_DUMPS names a folder that keeps a copy of each dump looked at.
     QImage Image(const std::string& name) const {
         QImage image(QString::fromStdString(Dump(name)));
@@ -68,11 +63,6 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
         }
         return image;
-    }
-    KJReaderRun LoggedIn(std::vector<std::string> steps, int ms) {
-        std::vector<std::string> all{"wait 300", "dialog choose 0", "wait 2500"};
-        all.insert(all.end(), steps.begin(), steps.end());
-        return RunReader(all, ms);
     }
 };
 

@@ -69,6 +69,19 @@ protected:
                           "wait " + std::to_string(ms), "quit"},
                          ms);
     }
+    // Registers the device once; the next start logs in with the stored account. The service
+    // keeps its accounts only while it runs.
+    void Register(std::vector<std::string> faults = {}) {
+        StartService(false, std::move(faults));
+        FirstRun(kModes[0], 3000);
+    }
+    // The steps of a logged-in start, then these.
+    KJReaderRun LoggedIn(std::vector<std::string> steps, int ms) {
+        std::vector<std::string> all{"wait 300", "dialog choose 0", "wait 2500"};
+        all.insert(all.end(), steps.begin(), steps.end());
+        return RunReader(all, ms);
+    }
+    std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
     KJReaderRun RunReader(const std::vector<std::string>& steps, int ms) {
         KJReaderRun run = KJRunProgram(Reader(), Root(), work.Path(), steps, ms + 30000);
         EXPECT_FALSE(run.timedOut) << run.out << run.err;
