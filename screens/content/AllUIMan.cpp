@@ -955,13 +955,14 @@ int AllUIMan::OnListDown(const _zTMSG& msg) {
         return 0;
     }
     if (msg.p1 == kTypeListId) {
-        if ((p2 + 1) % kTypeRowsPerPage == 0) {
-            RightListTypePageDown(0, p2);
-        } else if (p2 >= 7 && p2 + 1 == typeCount) {
+        // The wrap first: a list of whole pages wraps from a page's last row too.
+        if (p2 + 1 == typeCount) {
             typePage = 1;
             if (scrollBar != nullptr) {
                 scrollBar->setValure(1);
             }
+        } else if ((p2 + 1) % kTypeRowsPerPage == 0) {
+            RightListTypePageDown(0, p2);
         }
         return 0;
     }

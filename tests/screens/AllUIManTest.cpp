@@ -176,25 +176,30 @@ TEST_F(ContentBoard, CategorySizesDecideTheScrollBar) {
     }
 }
 
+// 25 titles wrap from a page's middle, 20 from a page's last row.
 TEST_F(ContentBoard, TypeListPagesFollowTheKeysAndWrapToPageOne) {
-    KJFillClassList({{u"Big", 25}});
-    SaveStats(TAB_MAGAZINE, {1, 0, 0, 0});
-    Open(TAB_MAGAZINE);
-    root->Root()->SetFocusToUI(Board(), 1);
-    Board()->SetFocusToUI(Board()->GetTypeList(), 1);
-    for (int i = 0; i < 10; ++i) {
+    for (int rows : {25, 20}) {
+        SCOPED_TRACE(rows);
+        KJFillClassList({{u"Big", rows}});
+        Drop();
+        SaveStats(TAB_MAGAZINE, {1, 0, 0, 0});
+        Open(TAB_MAGAZINE);
+        root->Root()->SetFocusToUI(Board(), 1);
+        Board()->SetFocusToUI(Board()->GetTypeList(), 1);
+        for (int i = 0; i < 10; ++i) {
+            Key(KEY_DOWN);
+        }
+        EXPECT_EQ(Board()->GetTypePage(), 2);
+        EXPECT_EQ(Board()->GetScrollBar()->Valure(), 2);
+        for (int i = 10; i < rows - 1; ++i) {
+            Key(KEY_DOWN);
+        }
+        EXPECT_EQ(Board()->GetTypeList()->GetIndex(), rows - 1);
         Key(KEY_DOWN);
+        EXPECT_EQ(Board()->GetTypeList()->GetIndex(), 0) << "the list wraps";
+        EXPECT_EQ(Board()->GetTypePage(), 1);
+        EXPECT_EQ(Board()->GetScrollBar()->Valure(), 1);
     }
-    EXPECT_EQ(Board()->GetTypePage(), 2);
-    EXPECT_EQ(Board()->GetScrollBar()->Valure(), 2);
-    for (int i = 0; i < 14; ++i) {
-        Key(KEY_DOWN);
-    }
-    EXPECT_EQ(Board()->GetTypeList()->GetIndex(), 24);
-    Key(KEY_DOWN);
-    EXPECT_EQ(Board()->GetTypeList()->GetIndex(), 0) << "the list wraps";
-    EXPECT_EQ(Board()->GetTypePage(), 1);
-    EXPECT_EQ(Board()->GetScrollBar()->Valure(), 1);
 }
 
 TEST_F(ContentBoard, LeftListMovesSwitchTheRightSide) {
