@@ -708,7 +708,6 @@ void AllUIMan::HotSetToFirstPage() {
 
 void AllUIMan::ComposeLines(const _MAG_CATALOG_ITEM& record, std::u16string* lines) const {
     const uint8_t tab = Tab();
-    const std::u16string issue = Field(record.issue);
     if (tab == TAB_MAGAZINE) {
         lines[0] = Text(34) + Slice(record.issue, 32, 9, 32);
         lines[1] = Slice(record.issue, 32, 0, 4) + Text(114) + Slice(record.issue, 32, 5, 2) +
