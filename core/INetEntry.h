@@ -40,8 +40,8 @@ public:
     }
     // A title's fee word (units in bits 8 and up, tenths in the low byte); false without one.
     virtual bool GetMagFee(uint32_t /*magId*/, uint32_t& /*fee*/) { return false; }
-    // Stops the reading download that runs in the foreground.
-    virtual void StopStreamLoad() {}
+    // Ends the foreground download; its file keeps what arrived. Dispatcher thread.
+    virtual void StopStreamLoad() = 0;
 
 protected:
     ~INetEntry() = default;

@@ -56,13 +56,13 @@ public:
     void HeartbeatConnectPro() override { Add("HeartbeatConnectPro"); }
     // Logged as "PostMsg 0x4010 0 0 5"; answers the result set last (0 at first).
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+    void StopStreamLoad() override { Add("StopStreamLoad"); }
     void SetPostResult(uint32_t result) { m_postResult = result; }
     // Logged as "UpdateMagList 0x3011 1 2"; answers 1.
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
     // The fee words set here, unlogged.
     bool GetMagFee(uint32_t magId, uint32_t& fee) override;
     void SetFee(uint32_t magId, uint32_t fee) { m_fees[magId] = fee; }
-    void StopStreamLoad() override { Add("StopStreamLoad"); }
 
 private:
     uint32_t m_postResult = 0;
