@@ -169,6 +169,24 @@ TEST_F(KJReaderReadTest, HearthZooms) {
     EXPECT_GT(SpriteMatch(unzoomed, 216, 0, 302), 0.9);
 }
 
+// A scripted drag pans the zoomed page as a pen would: sideways, then down the page.
+TEST_F(KJReaderReadTest, ADragPansTheZoomedPage) {
+    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"),
+         {"tap 236 310", "wait 300", "tap 236 310", "wait 400", "tap 230 5", "wait 400",
+          "dump " + Dump("zoomed.png"), "drag 200 150 40 150", "wait 400",
+          "dump " + Dump("sideways.png"), "drag 120 250 120 100", "wait 400",
+          "dump " + Dump("down.png")});
+    QImage zoomed = Load(Dump("zoomed.png"));
+    QImage sideways = Load(Dump("sideways.png"));
+    QImage down = Load(Dump("down.png"));
+    ASSERT_EQ(zoomed.size(), QSize(240, 320));
+    EXPECT_GT(SpriteMatch(zoomed, 43, 224, 0), 0.8) << "zoomed";
+    EXPECT_GT(Differing(zoomed, sideways), 5000) << "the view moved sideways";
+    EXPECT_GT(Differing(sideways, down), 1000) << "and down the page (the stripes run down it)";
+    EXPECT_GT(SpriteMatch(down, 43, 224, 0), 0.8) << "a release after a drag is no tap";
+    EXPECT_LT(SpriteMatch(down, 216, 0, 302), 0.5);
+}
+
 // Select on page 2 opens its area's text; no text may run past the area's right frame.
 TEST_F(KJReaderReadTest, AnOpenAreaKeepsItsTextInsideTheFrame) {
     Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"),
