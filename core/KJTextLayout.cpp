@@ -78,7 +78,8 @@ private:
     // their own. The line is drawn as one run, which can be wider than its pieces measured one
     // by one (fractional advances round per piece), so the whole run counts too.
     int32_t Reach(int32_t end, int32_t piece) const {
-        const int32_t run = m_originX + RunWidth(m_s, m_text, m_lineStart, end - m_lineStart, m_font);
+        const int32_t run =
+            m_originX + RunWidth(m_s, m_text, m_lineStart, end - m_lineStart, m_font);
         return std::max(m_pen.w + piece, run);
     }
 

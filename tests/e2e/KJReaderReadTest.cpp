@@ -218,8 +218,8 @@ TEST_F(KJReaderReadTest, AnOpenAreaKeepsItsTextInsideTheFrame) {
             dark += qGray(open.pixel(x, y)) < 100 ? 1 : 0;
         }
         for (int x = frame + 1; x < 240; ++x) {
-            EXPECT_EQ(open.pixel(x, y), closed.pixel(x, y)) << "text right of the frame at " << x
-                                                            << ", " << y;
+            EXPECT_EQ(open.pixel(x, y), closed.pixel(x, y))
+                << "text right of the frame at " << x << ", " << y;
         }
     }
     EXPECT_GT(dark, 1500) << "the text is drawn";

@@ -136,7 +136,8 @@ protected:
         return f(Screen());
     }
     int Page() {
-        return Look([](KJMagShow* s) { return s == nullptr ? -1 : s->GetMag()->GetwCurrPageIndex(); });
+        return Look(
+            [](KJMagShow* s) { return s == nullptr ? -1 : s->GetMag()->GetwCurrPageIndex(); });
     }
     // A key as the main window posts it, handled before this returns.
     void Key(uint32_t key) {
