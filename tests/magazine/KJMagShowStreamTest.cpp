@@ -108,13 +108,7 @@ protected:
         options.faults = {"get-magazine:delay=600"};
         Start(options, ACCESS_CMNET);
         net = std::make_unique<WorkerNet>(transaction.get());
-        auto* record = KJCommList::NewValue<_MAG_LOAD_LIST>();
-        record->magId = kIssue;
-        record->titleId = 301;
-        record->edition = service->AddressWord();
-        memcpy(record->title, u"Tidewater", 18);
-        memcpy(record->issue, u"No.2", 8);
-        KJTulVe::GetInst()->GetLoadList()->Append(record);
+        EnterTidewaterNo2();
     }
     // As the store page does when the cover arrives: the screen on the cover-only file.
     void OpenOnCover() {

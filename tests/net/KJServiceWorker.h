@@ -50,6 +50,9 @@ protected:
     // How many requests of a command the service logged.
     size_t Logged(const std::string& command) const;
     std::string CardFile(const std::string& relative) const;
+    // Enters Tidewater No.2 (issue 30102) into the download list with this service as its media
+    // server, as the store page does before it asks for the issue.
+    void EnterTidewaterNo2() const;
 
     KJRecordingHandler recorder;
     KJQueue ui{&recorder};

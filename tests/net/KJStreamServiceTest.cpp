@@ -52,14 +52,7 @@ protected:
         options.gateway = GetParam().gateway;
         options.faults = std::move(faults);
         KJServiceWorker::Start(options, GetParam().access);
-        // The store page enters the issue it opens, with its media server.
-        auto* record = KJCommList::NewValue<_MAG_LOAD_LIST>();
-        record->magId = kIssue;
-        record->titleId = 301;
-        record->edition = service->AddressWord();
-        memcpy(record->title, u"Tidewater", 18);
-        memcpy(record->issue, u"No.2", 8);
-        KJTulVe::GetInst()->GetLoadList()->Append(record);
+        EnterTidewaterNo2();
     }
     // The stream answers to the screens, in order.
     std::vector<std::pair<uint32_t, uintptr_t>> StreamAnswers() const {
