@@ -50,6 +50,12 @@ protected:
         KJWriteFile(path, KJMagFixture(fixture));
         OpenPath(page, streaming);
     }
+    // Hearth No.1, a 480 x 640 issue whose page 2 has three areas.
+    void OpenHearth(uint16_t page) {
+        path = Root() + "/issue.tpub";
+        KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
+        OpenPath(page);
+    }
     void OpenPath(uint16_t page = 0, int32_t streaming = 0) {
         show = std::make_unique<KJMagShow>(KJText(path).c_str(), streaming, page, 0);
         ASSERT_EQ(show->GetOpenMagStatus(), 1);
@@ -172,9 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(KJMagShowTest, ZoomOnALargePage) {
-    path = Root() + "/issue.tpub";
-    KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
-    OpenPath(2);
+    OpenHearth(2);
     ASSERT_TRUE(Shown(show->GetZoomButton())) << "a 480 x 640 page offers zoom";
     EXPECT_EQ(SlotAt(236, 4), 42);
     EXPECT_NE(show->GetMainMenu()->IsButtonEnable(3), 0);
@@ -206,10 +210,8 @@ TEST_F(KJMagShowTest, DragTable) {
         {{0, 100}, {50, 80}, 0, 1}, // last x 0: vertical only
     };
     for (const Drag& d : drags) {
-        path = Root() + "/issue.tpub";
-        KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
         Close();
-        OpenPath(2);
+        OpenHearth(2);
         Tap(230, 5);
         ASSERT_EQ(show->IsZoomed(), 1);
         Send(MSG_PEN_DOWN, d.down.x, d.down.y);
@@ -225,9 +227,7 @@ TEST_F(KJMagShowTest, DragTable) {
 }
 
 TEST_F(KJMagShowTest, KeyDownsMoveTheZoomCursor) {
-    path = Root() + "/issue.tpub";
-    KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
-    OpenPath(2);
+    OpenHearth(2);
     Tap(230, 5);
     ASSERT_EQ(show->IsZoomed(), 1);
     _zTPOINT c0 = show->GetCursor();
@@ -244,9 +244,7 @@ TEST_F(KJMagShowTest, KeyDownsMoveTheZoomCursor) {
 // Every press is a key-down and a key-up; the key-ups of the first four open and close the
 // focused area, the fifth key-down frames every area instead until the alarm.
 TEST_F(KJMagShowTest, TheFifthSelectFramesEveryAreaUntilTheAlarm) {
-    path = Root() + "/issue.tpub";
-    KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
-    OpenPath(2);
+    OpenHearth(2);
     ASSERT_EQ(show->GetMag()->GetAreaNum(0), 3);
     const QImage plain = surface.GetPixmap()->copy();
     // The page's two lower boxes on the screen (design 480 x 640 halved); the top one is
@@ -287,9 +285,7 @@ TEST_F(KJMagShowTest, TheFifthSelectFramesEveryAreaUntilTheAlarm) {
 }
 
 TEST_F(KJMagShowTest, NoFramesWhileAnAreaIsOpenOrOnACataloguePage) {
-    path = Root() + "/issue.tpub";
-    KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
-    OpenPath(2);
+    OpenHearth(2);
     Key(KEY_SELECT);
     ASSERT_EQ(show->GetMag()->GetAreaStatus(), 1);
     for (int press = 0; press < 6; ++press) {
@@ -307,9 +303,7 @@ TEST_F(KJMagShowTest, NoFramesWhileAnAreaIsOpenOrOnACataloguePage) {
 // Zoomed, the cursor walks onto an area; Select opens it (no cursor, state 2) and closes it again,
 // after which the cursor moves as before.
 TEST_F(KJMagShowTest, AnOpenAreaHidesTheZoomCursor) {
-    path = Root() + "/issue.tpub";
-    KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
-    OpenPath(2);
+    OpenHearth(2);
     Tap(230, 5);
     ASSERT_EQ(show->IsZoomed(), 1);
     for (int step = 0; step < 40 && show->GetCursorState() == 0; ++step) {
