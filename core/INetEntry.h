@@ -32,6 +32,8 @@ public:
     // network-use mode forbids it), 1 queued with nothing usable yet, 2 queued while cached or
     // partly downloaded data can be used at once. Dispatcher thread.
     virtual uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) = 0;
+    // Ends the foreground download; its file keeps what arrived. Dispatcher thread.
+    virtual void StopStreamLoad() = 0;
 
 protected:
     ~INetEntry() = default;

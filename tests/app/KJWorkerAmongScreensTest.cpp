@@ -116,6 +116,7 @@ public:
         m_protocol.SetUserData(kind, userId, password, mobile);
     }
     void ActiveSessionKey() override { m_transaction->ActiveSessionKey(); }
+    void StopStreamLoad() override { m_transaction->StopStreamLoad(); }
     void GetLoadMission() override { m_transaction->GetLoadMission(); }
     void HeartbeatConnectPro() override { m_protocol.HeartbeatConnectPro(); }
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override {

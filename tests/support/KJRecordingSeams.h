@@ -55,6 +55,7 @@ public:
     void HeartbeatConnectPro() override { Add("HeartbeatConnectPro"); }
     // Logged as "PostMsg 0x4010 0 0 5"; answers the result set last (0 at first).
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+    void StopStreamLoad() override { Add("StopStreamLoad"); }
     void SetPostResult(uint32_t result) { m_postResult = result; }
 
 private:
