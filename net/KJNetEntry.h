@@ -19,6 +19,8 @@ public:
     void GetLoadMission() override;
     void HeartbeatConnectPro() override;
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+    void SetUrlClassID(const char* classId) override;
+    void StopStreamLoad() override;
 
     // PostMsg above serves the page lists too.
     void SetMagLoaded(uint32_t id, uint8_t flag) override;

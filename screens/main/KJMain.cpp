@@ -11,9 +11,15 @@
 #include "core/KJScreenImage.h"
 #include "core/KJStats.h"
 #include "core/KJTulVe.h"
+#include "core/kjstr.h"
+#include "net/KJListCache.h"
+#include "net/KJNetDef.h"
 #include "screens/main/IBookcaseBoard.h"
+#include "screens/main/IChannelBoard.h"
 #include "screens/main/IContentBoard.h"
+#include "screens/main/INewsItemBoard.h"
 #include "screens/main/ISectionBoardMaker.h"
+#include "screens/main/IStoreBoard.h"
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
 #include "screens/main/MainTop.h"
@@ -24,10 +30,24 @@
 #include "ui/UIMsgID.h"
 #include "ui/UIStatic.h"
 
+#include <cstring>
+
 namespace {
 constexpr uint32_t kRightArrowImage = 102;
 constexpr uint32_t kLeftArrowImage = 103;
 constexpr _zTSIZE kArrowSize{10, 34};
+// The arrows made again after a full-screen board closed.
+constexpr _zTSIZE kRebuiltArrowSize{16, 44};
+constexpr _zTPOINT kTabBarAt{10, 0};
+constexpr _zTPOINT kFullScreenAt{0, 0};
+// The store page's bottom line, repainted when the column and article choice closed.
+constexpr _zTRECT kStoreBottom{5, 300, 200, 20};
+// The background of the store page and channel views: the left column and the right side.
+constexpr _zTRECT kTitleLeft{0, 0, 83, 296};
+constexpr _zTRECT kTitleRight{83, 0, 157, 296};
+constexpr _zTCOLOR kTitleLeftColor{244, 243, 241, 0};
+constexpr _zTCOLOR kTitleRightColor{255, 255, 255, 0};
+constexpr uint32_t kFeedPriority = PRIO_NORMAL;
 constexpr _zTSIZE kBackSize{240, 299};
 constexpr _zTPOINT kSectionAt{0, 34};
 constexpr _zTPOINT kRightArrowAt{230, 0};
@@ -65,9 +85,28 @@ constexpr uint8_t kRegEditMobile = 3;
 
 bool ReducedMenu() { return KJGStatus::GetInst()->GetTulveIni().accountMode == 2; }
 
-UIButton* NewArrow(uint32_t id, uint32_t image) {
+UIButton* NewArrow(uint32_t id, uint32_t image, _zTSIZE size) {
     KJResImage* picture = KJGStatus::GetInst()->GetMainRes()->GetImage(image);
-    return new UIButton(id, kArrowSize, 1, picture, nullptr, nullptr, nullptr);
+    return new UIButton(id, size, 1, picture, nullptr, nullptr, nullptr);
+}
+
+// The buffer (made on first use) zeroed and filled with text, cut to leave its terminator: the
+// boards' texts can be shorter than the buffer, so it is not copied whole.
+char* Refill(std::unique_ptr<char[]>& buffer, size_t bytes, const char* text) {
+    if (!buffer) {
+        buffer = std::make_unique<char[]>(bytes);
+    }
+    memset(buffer.get(), 0, bytes);
+    if (text != nullptr) {
+        strncpy(buffer.get(), text, bytes - 1);
+    }
+    return buffer.get();
+}
+
+void Paint(KJScreenImage* img, const _zTRECT& r, _zTCOLOR color) {
+    if (r.w != 0 && r.h != 0) {
+        img->FillRect(&r, color);
+    }
 }
 
 bool Empty(const _zTRECT& r) { return r.w == 0 || r.h == 0; }
@@ -95,8 +134,8 @@ KJMain::KJMain(int32_t flag) : m_root(UIBoard::GetGlobalBoard()) {
     SetReceiver(this);
     m_menuBar = new KJMainMenu(this);
 
-    m_rightArrow = NewArrow(kRightArrowId, kRightArrowImage);
-    m_leftArrow = NewArrow(kLeftArrowId, kLeftArrowImage);
+    m_rightArrow = NewArrow(kRightArrowId, kRightArrowImage, kArrowSize);
+    m_leftArrow = NewArrow(kLeftArrowId, kLeftArrowImage, kArrowSize);
     m_root->AddUI(kRightArrowAt, m_rightArrow, 0, 1);
     m_root->AddUI(kLeftArrowAt, m_leftArrow, 0, 1);
 
@@ -115,8 +154,7 @@ KJMain::KJMain(int32_t flag) : m_root(UIBoard::GetGlobalBoard()) {
         m_tabBar->SetCurUI(static_cast<int16_t>(tab));
     }
     if (maker != nullptr) {
-        m_contentBoard = maker->NewContentBoard(this);
-        m_contentBoard->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
+        MakeContentBoard();
     }
     if (tab == TAB_BOOKCASE && m_bookcase != nullptr) {
         SetReceiver(m_bookcase->Receiver());
@@ -144,10 +182,12 @@ KJMain::~KJMain() {
     delete m_menuBar;
     delete m_deleteBox;
     delete m_contentBoard;
+    delete m_titlePage;
+    delete m_channelBoard;
+    delete m_newsItem;
     delete m_rightArrow;
     delete m_leftArrow;
     delete m_exitBox;
-    delete[] m_channelTitle;
     delete m_wrongIdBox;
 }
 
@@ -155,12 +195,25 @@ uint8_t KJMain::CurrentTab() { return KJGStatus::GetInst()->GetStats()->GetLastT
 
 // The bookcase of tab 0 on the root board, with the download-now flag; a maker is needed.
 void KJMain::AddBookcase(int32_t startView) {
-    if (ISectionBoardMaker* maker = ISectionBoardMaker::Installed()) {
-        m_bookcase = maker->NewBookcase(this, startView);
-        m_bookcase->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
+    MakeBookcase(startView);
+    if (m_bookcase != nullptr) {
         m_root->AddUI(kSectionAt, m_bookcase->Board(), 0, 1);
     }
     SetDownNow(1);
+}
+
+void KJMain::MakeBookcase(int32_t startView) {
+    if (ISectionBoardMaker* maker = ISectionBoardMaker::Installed()) {
+        m_bookcase = maker->NewBookcase(this, startView);
+        m_bookcase->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
+    }
+}
+
+void KJMain::MakeContentBoard() {
+    if (ISectionBoardMaker* maker = ISectionBoardMaker::Installed()) {
+        m_contentBoard = maker->NewContentBoard(this);
+        m_contentBoard->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
+    }
 }
 
 void KJMain::GotoBookCase(char focus) {
@@ -292,10 +345,8 @@ void KJMain::AddMain() {
     m_root->AddUI({10, 0}, m_tabBar, 0, 1);
     UIBase* section = nullptr;
     if (CurrentTab() != TAB_BOOKCASE) {
-        ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
-        if (m_contentBoard == nullptr && maker != nullptr) {
-            m_contentBoard = maker->NewContentBoard(this);
-            m_contentBoard->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
+        if (m_contentBoard == nullptr) {
+            MakeContentBoard();
         }
         if (m_contentBoard != nullptr) {
             section = m_contentBoard->Board();
@@ -352,6 +403,18 @@ void KJMain::OnWrongIdAnswer(uintptr_t answer) {
     if (m_contentBoard != nullptr) {
         m_contentBoard->Board()->RePaintThis();
         m_contentBoard->StopFlashAllUI();
+    }
+    if (m_titlePage != nullptr) {
+        m_titlePage->Board()->RePaintThis();
+        m_titlePage->StopFlashMagBoard();
+    }
+    if (m_channelBoard != nullptr) {
+        m_channelBoard->Board()->RePaintThis();
+        m_channelBoard->StopFlashUINet();
+    }
+    if (m_newsItem != nullptr) {
+        m_newsItem->Board()->RePaintThis();
+        m_newsItem->StopFlashUIContent();
     }
     m_mainStatic->RePaintThis();
     m_menuBar->RePaintThis();
@@ -411,12 +474,28 @@ void KJMain::SetFocusToKJmain() {
     }
 }
 
-// The full-screen boards with clocks of their own come with their screens.
+// The bookcase and the content board have no clock: the soft-key bar shows it for them.
 void KJMain::SetTime(_zTMSG clock) {
-    if (KJGStatus::GetInst()->GetModal() != 0 || clock.id != kClockTick) {
+    if (KJGStatus::GetInst()->GetModal() != 0) {
         return;
     }
-    m_menuBar->SetTime(static_cast<uint32_t>(clock.p2), static_cast<uint32_t>(clock.p1));
+    if (clock.id == kClockTick) {
+        if (m_viewState == MAINSTATE_CUSTOMIZE && m_titlePage != nullptr) {
+            m_titlePage->SetPerson(clock);
+        } else {
+            m_menuBar->SetTime(static_cast<uint32_t>(clock.p2), static_cast<uint32_t>(clock.p1));
+        }
+    }
+    if (m_viewState >= MAINSTATE_TITLE && m_viewState < MAINSTATE_CHANNEL &&
+        m_titlePage != nullptr) {
+        m_titlePage->SetPerson(clock);
+    }
+    if (m_channelBoard != nullptr) {
+        m_channelBoard->SetTimerNet(clock);
+    }
+    if (m_newsItem != nullptr) {
+        m_newsItem->SetTimerCon(clock);
+    }
 }
 
 void KJMain::StartFlashMenu(const kjchar* text) { m_menuBar->MStartFlash(text); }
@@ -437,9 +516,12 @@ void KJMain::SetMenuDis(int enable) {
 
 void KJMain::SetMenuVisiable(int visible) {
     m_menuBar->SetVisible(visible, 1);
-    m_tabBar->SetVisible(visible, 1);
-    m_rightArrow->SetVisible(visible, 1);
-    m_leftArrow->SetVisible(visible, 1);
+    UIBase* parts[] = {m_tabBar, m_rightArrow, m_leftArrow};
+    for (UIBase* part : parts) {
+        if (part != nullptr) {
+            part->SetVisible(visible, 1);
+        }
+    }
 }
 
 void KJMain::SetXiaXin() { m_menuBar->SetXiaXin(); }
@@ -578,10 +660,412 @@ int KJMain::OnSysMSGHandle(_zTMSG msg) {
     case MSG_TIMER_FIRED:
         PostMSG({MSG_TIMER_START, TIMER_TICK, 1000, 0});
         break;
+    case NAV_OPEN_TITLE:
+        OpenTitle(msg.p1);
+        break;
+    case NAV_TITLE_CLOSED:
+        CloseTitle(msg.p1);
+        break;
+    case NAV_OPEN_CHANNEL:
+        SetTopAllDis(0, msg);
+        break;
+    case NAV_CHANNEL_CLOSED:
+        SetTopAllDis(1, msg);
+        break;
+    case NAV_SUBPAGE_CLOSED:
+        CloseSubPage(msg.p1, msg.p2);
+        break;
+    case NAV_OPEN_NEWS_ITEM:
+        OpenNewsItem();
+        break;
+    case NAV_NEWS_ITEM_CLOSED:
+        CloseNewsItem(msg.p1);
+        break;
+    case NAV_OPEN_SYSTEM_MESSAGE:
+        OpenSystemMessage();
+        break;
+    case NAV_OPEN_HOT_TITLE:
+        OpenHotTitle();
+        break;
+    case NAV_HOT_TITLE_CLOSED:
+        CloseHotTitle();
+        break;
+    case ANS_FRONT_PROGRESS:
+        // Pages of an issue that no reading screen shows.
+        if (INetEntry* net = INetEntry::Installed()) {
+            net->StopStreamLoad();
+        }
+        break;
     default:
         break;
     }
     return 1;
+}
+
+template <typename Board> void KJMain::DropBoard(Board*& board) {
+    if (board == nullptr) {
+        return;
+    }
+    m_root->RemoveUI(board->Board(), 1, 0);
+    delete board;
+    board = nullptr;
+}
+
+namespace {
+template <typename Part> void DropPart(UIBoard* root, Part*& part) {
+    if (part == nullptr) {
+        return;
+    }
+    root->RemoveUI(part, 1, 0);
+    delete part;
+    part = nullptr;
+}
+} // namespace
+
+void KJMain::DropTabRow() {
+    DropPart(m_root, m_tabBar);
+    DropPart(m_root, m_rightArrow);
+    DropPart(m_root, m_leftArrow);
+}
+
+// The download-now flag goes with the bookcase.
+void KJMain::DropBookcase() {
+    if (m_bookcase == nullptr) {
+        return;
+    }
+    DropBoard(m_bookcase);
+    SetDownNow(0);
+}
+
+// A new tab bar off the root board; tab >= 0 becomes its current child.
+void KJMain::NewTabBar(int16_t tab) {
+    DropPart(m_root, m_tabBar);
+    m_tabBar = new MainTop(this);
+    m_tabBar->SetNextKey(static_cast<int16_t>(KEY_DOWN));
+    if (tab >= 0) {
+        m_tabBar->SetCurUI(tab);
+    }
+}
+
+// The arrows of a tab row made again, each added as soon as it is made.
+void KJMain::NewArrows() {
+    DropPart(m_root, m_rightArrow);
+    DropPart(m_root, m_leftArrow);
+    m_rightArrow = NewArrow(kRightArrowId, kRightArrowImage, kRebuiltArrowSize);
+    m_root->AddUI(kRightArrowAt, m_rightArrow, 0, 1);
+    m_leftArrow = NewArrow(kLeftArrowId, kLeftArrowImage, kRebuiltArrowSize);
+    m_root->AddUI(kLeftArrowAt, m_leftArrow, 0, 1);
+}
+
+// The existing arrows and tab bar back on the root board.
+void KJMain::AddTabRow() {
+    UIBase* parts[] = {m_rightArrow, m_leftArrow, m_tabBar};
+    const _zTPOINT at[] = {kRightArrowAt, kLeftArrowAt, kTabBarAt};
+    for (size_t i = 0; i < 3; ++i) {
+        if (parts[i] != nullptr) {
+            m_root->AddUI(at[i], parts[i], 0, 1);
+        }
+    }
+}
+
+void KJMain::OpenStorePage(int32_t kind) {
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    if (maker == nullptr) {
+        return;
+    }
+    DropBoard(m_titlePage);
+    uint16_t w = 0;
+    uint16_t h = 0;
+    KJGStatus::GetInst()->GetScrArea(w, h);
+    m_titlePage = maker->NewStoreBoard(this, kStorePageId, {w, h}, kind);
+    m_root->AddUI(kFullScreenAt, m_titlePage->Board(), 1, 1);
+    m_root->SetFocusToUI(m_titlePage->Board(), 1);
+}
+
+// from 0: the title was chosen in the hot list, 1: in the type list.
+void KJMain::OpenTitle(uintptr_t from) {
+    const uint8_t tab = CurrentTab();
+    // Only the catalogue tabs have a store page; their kind is the tab less one.
+    if (tab < TAB_MAGAZINE || tab > TAB_BOOK) {
+        return;
+    }
+    m_fullBackPending = 1;
+    m_viewState = tab;
+    if (from == 0) {
+        m_fromHot = 1;
+        if (m_contentBoard != nullptr) {
+            m_hotIndex = m_contentBoard->GetHotCurSelIndex();
+            m_hotRecord = m_contentBoard->GetHotCurSel();
+        }
+    } else if (from == 1) {
+        m_fromHot = 0;
+    }
+    if (m_contentBoard != nullptr) {
+        m_titleNameId = m_contentBoard->GetCurSelNameIDNotBook();
+    }
+    DropBoard(m_contentBoard);
+    DropTabRow();
+    m_mainStatic->RePaintThis();
+    m_menuBar->CloseMenu();
+    OpenStorePage(m_viewState - MAINSTATE_TITLE);
+}
+
+// kind: the store page's kind, 0 to 2 for tabs 1 to 3. The content board shows the tab kept in
+// the navigation memory.
+void KJMain::CloseTitle(uintptr_t kind) {
+    m_viewState = MAINSTATE_TABS;
+    m_fullBackPending = 1;
+    m_reenterTab = 0;
+    m_menuBar->CloseMenu();
+    DropBoard(m_titlePage);
+    NewTabBar(kind <= STOREPAGE_BOOK ? static_cast<int16_t>(kind + 1) : -1);
+    m_menuBar->OpenMenu();
+    DropBoard(m_contentBoard);
+    MakeContentBoard();
+    NewArrows();
+    m_root->AddUI(kTabBarAt, m_tabBar, 0, 1);
+    if (m_contentBoard != nullptr) {
+        m_root->AddUI(kSectionAt, m_contentBoard->Board(), 0, 1);
+        m_contentBoard->BackSetFocus();
+        m_root->SetFocusToUI(m_contentBoard->Board(), 1);
+    }
+    m_mainStatic->RePaintThis();
+}
+
+void KJMain::SetTopAllDis(int close, _zTMSG /*msg*/) {
+    if (close == 0) {
+        OpenChannel();
+    } else {
+        CloseChannel();
+    }
+}
+
+// Requests a feed file named by the main screen's buffer; the request keeps its own copy.
+uint32_t KJMain::PostFeed(uint32_t id, const char* name, uint32_t kind) {
+    INetEntry* net = INetEntry::Installed();
+    if (net == nullptr) {
+        return 0;
+    }
+    return net->PostMsg(id, reinterpret_cast<uintptr_t>(name), static_cast<intptr_t>(kind << 16),
+                        kFeedPriority);
+}
+
+// The channel's link is its class id; its file is named after it, where the network side writes it.
+void KJMain::OpenChannel() {
+    m_menuBar->CloseMenu();
+    const char* link = m_contentBoard != nullptr ? m_contentBoard->GetXMLUrl() : nullptr;
+    char* classId = Refill(m_channelUrl, kLinkBytes, link);
+    m_viewState = MAINSTATE_CHANNEL;
+    if (!m_channelTitle) {
+        m_channelTitle = std::make_unique<kjchar[]>(kTitleUnits);
+    }
+    m_channelTitle[0] = 0;
+    if (m_contentBoard != nullptr) {
+        kjstrcpy(m_channelTitle.get(), m_contentBoard->GetNetTitle(), kTitleUnits);
+    }
+    DropPart(m_root, m_tabBar);
+    DropBoard(m_contentBoard);
+    DropPart(m_root, m_rightArrow);
+    DropPart(m_root, m_leftArrow);
+    kjchar path[KJPath::kFullUnits];
+    KJListCache::FeedPath(classId, XMLREQ_CHANNEL, path, 0);
+    if (INetEntry* net = INetEntry::Installed()) {
+        net->SetUrlClassID(classId);
+    }
+    const uint32_t sent = PostFeed(REQ_FEED_FILE, classId, XMLREQ_CHANNEL);
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    if (maker == nullptr) {
+        return;
+    }
+    DropBoard(m_channelBoard);
+    m_channelBoard =
+        maker->NewChannelBoard(this, path, sent == 1 ? CHANNEL_WAIT_FILE : CHANNEL_READ_CACHED);
+    m_root->AddUI(kFullScreenAt, m_channelBoard->Board(), 1, 1);
+    m_root->SetFocusToUI(m_channelBoard->Board(), 1);
+}
+
+void KJMain::CloseChannel() {
+    m_menuBar->OpenMenu();
+    m_viewState = MAINSTATE_TABS;
+    m_fullBackPending = 1;
+    m_reenterTab = 1;
+    m_channelLeft = 0;
+    m_channelRight = 0;
+    DropBoard(m_channelBoard);
+    NewTabBar(-1);
+    DropBoard(m_contentBoard);
+    MakeContentBoard();
+    if (m_contentBoard != nullptr) {
+        m_contentBoard->SetLAndRNet(1);
+    }
+    NewArrows();
+    m_root->AddUI(kTabBarAt, m_tabBar, 0, 1);
+    if (m_contentBoard != nullptr) {
+        m_root->AddUI(kSectionAt, m_contentBoard->Board(), 0, 1);
+    }
+    m_tabBar->SetCurUI(TAB_INTERNET);
+    if (m_contentBoard != nullptr) {
+        m_contentBoard->SetLAndRNet(1);
+        m_contentBoard->GetTopStaInfo();
+        m_contentBoard->PostMsgFindXML();
+        m_root->SetFocusToUI(m_contentBoard->Board(), 1);
+    }
+}
+
+void KJMain::OpenNewsItem() {
+    const char* link = m_channelBoard != nullptr ? m_channelBoard->GetRightUrl() : nullptr;
+    char* itemLink = Refill(m_newsUrl, kLinkBytes, link);
+    kjchar path[KJPath::kFullUnits];
+    KJListCache::FeedPath(itemLink, XMLREQ_ITEM, path, 0);
+    // The way back to the channel.
+    kjchar channelPath[KJPath::kFullUnits] = {};
+    if (m_channelBoard != nullptr) {
+        kjstrcpy(channelPath, m_channelBoard->GetXmlPath(), KJPath::kFullUnits);
+        m_channelBoard->GetLeftAndRight(m_channelLeft, m_channelRight);
+    }
+    m_viewState = MAINSTATE_NEWS_ITEM;
+    DropBoard(m_channelBoard);
+    const uint32_t sent = PostFeed(REQ_FEED_FILE, itemLink, XMLREQ_ITEM);
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    if (maker == nullptr) {
+        return;
+    }
+    DropBoard(m_newsItem);
+    m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, NEWS_BACK_CHANNEL);
+    m_root->AddUI(kFullScreenAt, m_newsItem->Board(), 1, 1);
+    m_newsItem->SetExitXmlPath(channelPath);
+    m_mainStatic->RePaintThis();
+}
+
+// backMode 0: back to the channel (restored on the kept positions), else to the bookcase.
+void KJMain::CloseNewsItem(uintptr_t backMode) {
+    kjchar channelPath[KJPath::kFullUnits] = {};
+    if (m_newsItem != nullptr) {
+        kjstrcpy(channelPath, m_newsItem->GetExitXmlPath(), KJPath::kFullUnits);
+    }
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    if (backMode == NEWS_BACK_CHANNEL) {
+        m_viewState = MAINSTATE_CHANNEL;
+        DropBoard(m_newsItem);
+        if (maker == nullptr) {
+            return;
+        }
+        DropBoard(m_channelBoard);
+        m_channelBoard = maker->NewChannelBoard(this, channelPath, CHANNEL_RESTORE);
+        m_root->AddUI(kFullScreenAt, m_channelBoard->Board(), 1, 1);
+        m_root->SetFocusToUI(m_channelBoard->Board(), 1);
+        return;
+    }
+    m_viewState = MAINSTATE_TABS;
+    DropBoard(m_newsItem);
+    m_menuBar->OpenMenu();
+    NewArrows();
+    NewTabBar(TAB_BOOKCASE);
+    m_root->AddUI(kTabBarAt, m_tabBar, 0, 1);
+    if (m_contentBoard == nullptr) {
+        MakeContentBoard();
+    }
+    DropBookcase();
+    AddBookcase(0);
+    if (m_bookcase != nullptr) {
+        m_root->SetFocusToUI(m_bookcase->Board(), 1);
+    }
+    m_mainStatic->RePaintThis();
+}
+
+// The page of the system message chosen in the bookcase, in the news item screen.
+void KJMain::OpenSystemMessage() {
+    const char* name = m_bookcase != nullptr ? m_bookcase->GetXmlPath() : nullptr;
+    char* msgName = Refill(m_sysMsgName, kSysMsgBytes, name);
+    kjchar path[KJPath::kFullUnits];
+    KJListCache::FeedPath(msgName, XMLREQ_SYSMSG, path, 0);
+    DropBoard(m_contentBoard);
+    DropTabRow();
+    m_viewState = MAINSTATE_NEWS_ITEM;
+    DropBookcase();
+    m_menuBar->CloseMenu();
+    const uint32_t sent = PostFeed(REQ_XML_FILE, msgName, XMLREQ_SYSMSG);
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    if (maker == nullptr) {
+        return;
+    }
+    DropBoard(m_newsItem);
+    m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, NEWS_BACK_BOOKCASE);
+    m_root->AddUI(kFullScreenAt, m_newsItem->Board(), 1, 1);
+    m_mainStatic->RePaintThis();
+}
+
+// The content board stays (off the root board) while the hot list's store page is shown.
+void KJMain::OpenHotTitle() {
+    m_viewState = MAINSTATE_TITLE + STOREPAGE_BOOK;
+    m_fromHot = 0;
+    if (m_bookcase != nullptr) {
+        m_hotRecord = m_bookcase->GetHotCurSel();
+    }
+    DropBookcase();
+    DropTabRow();
+    m_mainStatic->RePaintThis();
+    m_menuBar->CloseMenu();
+    OpenStorePage(STOREPAGE_HOT);
+}
+
+void KJMain::CloseHotTitle() {
+    m_viewState = MAINSTATE_TABS;
+    m_fullBackPending = 1;
+    m_reenterTab = 0;
+    m_menuBar->CloseMenu();
+    DropBoard(m_titlePage);
+    NewTabBar(TAB_BOOKCASE);
+    m_menuBar->OpenMenu();
+    DropBookcase();
+    MakeBookcase(0);
+    NewArrows();
+    m_root->AddUI(kTabBarAt, m_tabBar, 0, 1);
+    if (m_bookcase != nullptr) {
+        m_root->AddUI(kSectionAt, m_bookcase->Board(), 0, 1);
+        m_root->SetFocusToUI(m_bookcase->Board(), 1);
+    }
+    SetDownNow(1);
+    m_mainStatic->RePaintThis();
+}
+
+// from 2 with closed 0: the column and article choice closed over the store page. from 1: the
+// bookcase was left; the main screen takes the receiver role so that nothing is left pointing
+// at the deleted bookcase.
+void KJMain::CloseSubPage(uintptr_t from, uintptr_t closed) {
+    if (from == 2 && closed == 0) {
+        m_viewState = m_savedState;
+        if (m_titlePage == nullptr) {
+            return;
+        }
+        UIBoard* page = m_titlePage->Board();
+        m_titlePage->RemovePerSon();
+        m_root->AddUI(kFullScreenAt, page, 0, 1);
+        m_root->SetFocusToUI(page, 1);
+        SetReceiver(m_titlePage->Receiver());
+        page->RePaint(kStoreBottom);
+        m_menuBar->CloseMenu();
+        m_titlePage->RePaintBot();
+        return;
+    }
+    if (from != 1) {
+        return;
+    }
+    DropBookcase();
+    SetReceiver(this);
+    m_reenterTab = 0;
+    m_menuBar->OpenMenu();
+    AddTabRow();
+    UIBase* content = m_contentBoard != nullptr ? m_contentBoard->Board() : nullptr;
+    if (content != nullptr) {
+        m_root->AddUI(kSectionAt, content, 0, 1);
+    }
+    UIBase* focus = m_tabBar != nullptr && (m_tabBar->IsFocus() != 0 || content == nullptr)
+                        ? static_cast<UIBase*>(m_tabBar)
+                        : content;
+    if (focus != nullptr) {
+        m_root->SetFocusToUI(focus, 1);
+    }
 }
 
 void KJMain::StaticShow(KJScreenImage* img, _zTPOINT /*origin*/) {
@@ -591,10 +1075,28 @@ void KJMain::StaticShow(KJScreenImage* img, _zTPOINT /*origin*/) {
 }
 
 void KJMain::StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) {
-    if (KJGStatus::GetInst()->GetModal() == 0 && m_viewState == MAINSTATE_TABS) {
+    if (KJGStatus::GetInst()->GetModal() != 0) {
+        return;
+    }
+    if (m_viewState == MAINSTATE_TABS) {
         _zTRECT screenClip = KJRectAdd(clip, origin);
         ShowTabsBack(img, &screenClip);
+    } else if (m_viewState >= MAINSTATE_TITLE && m_viewState <= MAINSTATE_CHANNEL) {
+        ShowTitleBack(img, origin, clip);
     }
+}
+
+// After a view change both sides are painted whole once, then only the part asked for.
+void KJMain::ShowTitleBack(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) {
+    if (m_fullBackPending != 0) {
+        Paint(img, kTitleRight, kTitleRightColor);
+        Paint(img, kTitleLeft, kTitleLeftColor);
+        m_fullBackPending = 0;
+        return;
+    }
+    _zTRECT r = KJRectAdd(clip, origin);
+    Paint(img, CutRect(r, kTitleLeft), kTitleLeftColor);
+    Paint(img, CutRect(r, kTitleRight), kTitleRightColor);
 }
 
 void KJMain::ShowTabsBack(KJScreenImage* img, const _zTRECT* clip) {
