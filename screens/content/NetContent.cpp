@@ -18,6 +18,7 @@
 #include "net/KJNetDef.h"
 #include "screens/content/KJFeed.h"
 #include "screens/main/KJMain.h"
+#include "screens/main/KJNavID.h"
 #include "ui/BottomTimer.h"
 #include "ui/UIButton.h"
 #include "ui/UIFlash.h"
@@ -29,7 +30,6 @@
 
 namespace {
 constexpr uint32_t kBackStaticId = 5022;
-constexpr uint32_t NAV_NEWS_ITEM_CLOSED = 0x214F;
 constexpr _zTCOLOR kWhite{255, 255, 255, 0};
 constexpr _zTCOLOR kTextColor{65, 80, 123, 0};
 constexpr _zTRECT kPageArea{0, 0, 240, 296};
@@ -101,7 +101,10 @@ NetContent::~NetContent() {
     delete m_clock;
 }
 
-void NetContent::SetExitXmlPath(const kjchar* path) { m_exitPath = path != nullptr ? path : u""; }
+void NetContent::SetExitXmlPath(const kjchar* path) {
+    m_exitPath = path != nullptr ? path : u"";
+    m_exitSet = true;
+}
 
 void NetContent::SetTimerCon(_zTMSG clock) {
     m_clock->SetTime(KJWord32(clock.p2), KJWord32(clock.p1));
@@ -345,6 +348,11 @@ int NetContent::OnUserMSGHandle(_zTMSG msg) {
 
 int NetContent::OnSysMSGHandle(_zTMSG msg) {
     switch (KJWord32(msg.id)) {
+    case ANS_FRONT_PROGRESS:
+        if (INetEntry* net = INetEntry::Installed()) {
+            net->StopStreamLoad();
+        }
+        break;
     case BMSG_NEWS_ARROWS_REPAINT:
         UpdateArrows();
         break;

@@ -7,6 +7,7 @@
 
 #include "core/KJTypes.h"
 #include "core/SysMSGInterface.h"
+#include "screens/main/INewsItemBoard.h"
 #include "screens/content/KJNewsPages.h"
 #include "ui/ShowInterface.h"
 #include "ui/UIBoard.h"
@@ -27,7 +28,7 @@ class UIStatic;
 class UIStatus;
 
 class NetContent : public UIBoard, public UIUserMsgHandle, public SysMSGInterface,
-                   public ShowInterface {
+                   public ShowInterface, public INewsItemBoard {
 public:
     static constexpr uint32_t kBoardId = 5200;
     static constexpr uint32_t kReturnId = 5963;
@@ -48,11 +49,11 @@ public:
     NetContent(KJMain* main, const kjchar* path, int16_t wait, int16_t backMode);
     ~NetContent() override;
 
-    void SetExitXmlPath(const kjchar* path);
-    // Empty until set.
-    const kjchar* GetExitXmlPath() const { return m_exitPath.c_str(); }
-    void SetTimerCon(_zTMSG clock);
-    void StopFlashUIContent();
+    UIBoard* Board() override { return this; }
+    void SetExitXmlPath(const kjchar* path) override;
+    const kjchar* GetExitXmlPath() override { return m_exitSet ? m_exitPath.c_str() : nullptr; }
+    void SetTimerCon(_zTMSG clock) override;
+    void StopFlashUIContent() override;
 
     int MSGHandle(_zTMSG msg) override;
     int OnUserMSGHandle(_zTMSG msg) override;
@@ -109,6 +110,7 @@ private:
     int16_t m_fullLines = 16;
     std::u16string m_itemPath;
     std::u16string m_exitPath;
+    bool m_exitSet = false;
     std::unique_ptr<KJxml> m_itemDoc;
     bool m_parsed = false;
     std::u16string m_content;

@@ -15,6 +15,7 @@
 #include "net/KJNetDef.h"
 #include "screens/content/KJFeed.h"
 #include "screens/main/KJMain.h"
+#include "screens/main/KJNavID.h"
 #include "ui/BottomTimer.h"
 #include "ui/GlobalHint.h"
 #include "ui/UIButton.h"
@@ -29,8 +30,6 @@
 
 namespace {
 constexpr uint32_t kBackStaticId = 5022;
-constexpr uint32_t NAV_CHANNEL_CLOSED = 0x214C;
-constexpr uint32_t NAV_OPEN_NEWS_ITEM = 0x214E;
 constexpr uint32_t kNewsPriority = 3;
 constexpr int16_t kWaitTip = 3;
 constexpr int16_t kFailTip = 88;
@@ -164,7 +163,7 @@ UINetMan::~UINetMan() {
     delete m_scrollBar;
 }
 
-void UINetMan::GetLeftAndRight(int32_t& sub, int32_t& item) const {
+void UINetMan::GetLeftAndRight(int32_t& sub, int32_t& item) {
     sub = m_subList != nullptr ? m_subList->GetIndex() : 0;
     item = m_newsList != nullptr ? m_newsList->GetIndex() : 0;
 }
@@ -581,6 +580,11 @@ int UINetMan::OnUserMSGHandle(_zTMSG msg) {
 
 int UINetMan::OnSysMSGHandle(_zTMSG msg) {
     switch (KJWord32(msg.id)) {
+    case ANS_FRONT_PROGRESS:
+        if (INetEntry* net = INetEntry::Installed()) {
+            net->StopStreamLoad();
+        }
+        break;
     case ANS_ERROR:
         if (KJWord32(msg.p1) == NETERR_ID_REJECTED) {
             if (m_main != nullptr) {

@@ -8,6 +8,7 @@
 
 #include "core/KJTypes.h"
 #include "core/SysMSGInterface.h"
+#include "screens/main/IChannelBoard.h"
 #include "ui/ShowInterface.h"
 #include "ui/UIBoard.h"
 #include "ui/UIUserMsgHandle.h"
@@ -29,7 +30,7 @@ class UIStatic;
 class UIStatus;
 
 class UINetMan : public UIBoard, public UIUserMsgHandle, public SysMSGInterface,
-                 public ShowInterface {
+                 public ShowInterface, public IChannelBoard {
 public:
     static constexpr uint32_t kBoardId = 5200;
     static constexpr uint32_t kSubListId = 5002;
@@ -48,11 +49,12 @@ public:
     UINetMan(KJMain* main, const kjchar* channelPath, int16_t mode);
     ~UINetMan() override;
 
-    void GetLeftAndRight(int32_t& sub, int32_t& item) const;
-    const char* GetRightUrl() const { return m_itemLink.c_str(); }
-    const kjchar* GetXmlPath() const { return m_channelPath.c_str(); }
-    void SetTimerNet(_zTMSG clock);
-    void StopFlashUINet();
+    UIBoard* Board() override { return this; }
+    void GetLeftAndRight(int32_t& sub, int32_t& item) override;
+    const char* GetRightUrl() override { return m_itemLink.empty() ? nullptr : m_itemLink.c_str(); }
+    const kjchar* GetXmlPath() override { return m_channelPath.c_str(); }
+    void SetTimerNet(_zTMSG clock) override;
+    void StopFlashUINet() override;
 
     int MSGHandle(_zTMSG msg) override;
     int OnUserMSGHandle(_zTMSG msg) override;

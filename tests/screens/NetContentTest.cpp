@@ -5,6 +5,7 @@
 #include "core/KJUserInfo.h"
 #include "net/KJNetDef.h"
 #include "screens/content/NetContent.h"
+#include "screens/main/KJNavID.h"
 #include "tests/screens/KJFeedFixture.h"
 #include "ui/UIButton.h"
 #include "ui/UIMsgID.h"
@@ -20,7 +21,6 @@
 
 namespace {
 constexpr const char* kItem = "http://feed.test/rss/a/1.xml";
-constexpr uint32_t NAV_NEWS_ITEM_CLOSED = 0x214F;
 
 std::string Words(int n) {
     std::string s;
