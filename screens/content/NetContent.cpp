@@ -402,8 +402,9 @@ int32_t NetContent::CaptionX(const std::u16string& caption) {
     return std::max(x, KJNewsPages::kTop);
 }
 
-void NetContent::StaticShow(KJScreenImage* img, _zTPOINT /*origin*/) {
-    KJFeedSprite(img, kStripFace, kStripFaceArea, nullptr);
+// A whole repaint (after a box closed over the screen) draws the whole background too.
+void NetContent::StaticShow(KJScreenImage* img, _zTPOINT origin) {
+    Paint(img, KJRectAdd(m_backStatic->GetRect(), origin));
 }
 
 void NetContent::StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) {

@@ -244,8 +244,10 @@ void UINetMan::LeftListOK(_zTMSG msg) {
         return;
     }
     if (!m_waitingChannel && m_needLoad[static_cast<size_t>(s)]) {
-        bool queued = false;
-        RequestNews(s, &queued);
+        bool queued = m_asked[static_cast<size_t>(s)];
+        if (!queued) {
+            RequestNews(s, &queued);
+        }
         if (queued) {
             StartFlashUINet(KJGStatus::GetInst()->GetTiShi(kWaitTip));
             HideNews();
@@ -265,6 +267,7 @@ void UINetMan::RequestNews(int16_t sub, bool* queued) {
                                       p2, kNewsPriority)
                        : 0;
     *queued = r == 1;
+    m_asked[static_cast<size_t>(sub)] = *queued;
 }
 
 void UINetMan::HideNews() {
@@ -368,6 +371,7 @@ void UINetMan::ClearAll() {
         m_newsRows[i].clear();
     }
     m_needLoad.fill(true);
+    m_asked.fill(false);
     m_newsCount.fill(0);
     m_savedItem.fill(0);
     m_scrollBar->setValure(0);
@@ -591,6 +595,7 @@ int UINetMan::OnSysMSGHandle(_zTMSG msg) {
                 m_main->AddWrongIDMsgBox();
             }
         } else if (KJWord32(msg.p2) == REQ_FEED_FILE) {
+            m_asked.fill(false);
             SetTiShi(1, KJGStatus::GetInst()->GetTiShi(kFailTip));
             StopFlashUINet();
         }
@@ -641,6 +646,7 @@ void UINetMan::OnNewsAnswer(uintptr_t index) {
         return;
     }
     m_needLoad[i] = false;
+    m_asked[i] = false;
     if (m_subList != nullptr && static_cast<size_t>(m_subList->GetIndex()) == i) {
         m_freshNews = true;
         StopFlashUINet();
@@ -652,7 +658,10 @@ void UINetMan::OnNewsAnswer(uintptr_t index) {
 
 // ---- drawing ------------------------------------------------------------------------------
 
-void UINetMan::StaticShow(KJScreenImage* /*img*/, _zTPOINT /*origin*/) {}
+// A whole repaint (after a box closed over the board) draws the whole background too.
+void UINetMan::StaticShow(KJScreenImage* img, _zTPOINT origin) {
+    Paint(img, KJRectAdd(m_backStatic->GetRect(), origin));
+}
 
 void UINetMan::StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) {
     Paint(img, KJRectAdd(clip, origin));

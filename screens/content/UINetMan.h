@@ -125,6 +125,8 @@ private:
     std::array<std::unique_ptr<KJxml>, kMaxSubChannels> m_newsDoc;
     std::array<uint16_t, kMaxSubChannels> m_newsCount{};
     std::array<bool, kMaxSubChannels> m_needLoad{};
+    // Asked for and not answered yet: not asked again meanwhile.
+    std::array<bool, kMaxSubChannels> m_asked{};
     std::array<uint16_t, kMaxSubChannels> m_savedItem{};
     // Row to entry of the sub-channel list, and of each sub-channel's news list.
     std::vector<uint16_t> m_subRows;

@@ -11,6 +11,7 @@
 #include "tests/screens/KJMainFixture.h"
 #include "tests/support/KJRecordingSeams.h"
 #include "ui/UIBoard.h"
+#include "ui/UIRootBoard.h"
 
 #include <QColor>
 #include <QImage>
@@ -30,6 +31,8 @@ protected:
     static constexpr uint32_t kArrowsRepaint = 0x2157;
 
     void SetUp() override {
+        // The application's hint box comes from the real root board.
+        UIRootBoard::Install();
         KJMainFixture::SetUp();
         std::filesystem::create_directories(Root() + "/mmc/mmca1");
         Build(0);
@@ -40,6 +43,7 @@ protected:
     void TearDown() override {
         root->Root()->RemoveAllUI();
         KJMainFixture::TearDown();
+        IRootBoard::Install(nullptr);
     }
 
     // Where the network side keeps the document of a link (folders made).
