@@ -172,6 +172,11 @@ private:
         } else {
             const int32_t over = m_pen.w + w - m_rect.w;
             keep = std::max(n - (over + first - 1) / first, 0);
+            // The estimate takes every character as wide as the first: a wide first one keeps
+            // too much, and the kept part and its hyphen would run past the edge.
+            while (keep > 0 && m_pen.w + RunWidth(m_s, m_text, m_i, keep, m_font) > m_rect.w) {
+                --keep;
+            }
         }
         Split(keep, n);
     }

@@ -418,7 +418,10 @@ void NetContent::Paint(KJScreenImage* img, const _zTRECT& clip) {
         img->FillRect(&r, kWhite);
         m_firstPaint = false;
     }
-    if (m_pageDirty) {
+    // The page is drawn again whenever its area is repainted (a box may have covered it); its
+    // layout is the same each time.
+    const _zTRECT onPage = CutRect(kTextArea, clip);
+    if (m_pageDirty || (onPage.w > 0 && onPage.h > 0)) {
         m_pageDirty = false;
         img->FillRect(&kTextArea, kWhite);
         LayOut(img);

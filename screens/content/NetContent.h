@@ -35,9 +35,10 @@ public:
     static constexpr uint32_t kPrevArrowId = 5964;
     static constexpr uint32_t kNextArrowId = 5965;
     static constexpr uint32_t BMSG_NEWS_ARROWS_REPAINT = 0x2157;
-    // The text area and the rectangle the text is laid out in.
+    // The text area and the rectangle the text is laid out in: lines may run 4 pixels past its
+    // edge, which then still ends left of the arrows.
     static constexpr _zTRECT kTextArea{10, 10, 220, 275};
-    static constexpr _zTRECT kTextRect{10, 10, 210, 275};
+    static constexpr _zTRECT kTextRect{10, 10, 206, 275};
     // Pictures are cut at the text rectangle's right edge so that they never cover the arrows.
     static constexpr int32_t kPictureWidth = 210;
     static constexpr size_t kMaxCaption = 29;

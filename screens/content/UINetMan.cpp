@@ -38,6 +38,7 @@ constexpr int16_t kOkTip = 197;
 constexpr _zTPOINT kSubListAt{0, 25};
 constexpr _zTSIZE kSubListSize{33, 250};
 constexpr _zTSIZE kSubPicture{15, 16};
+constexpr int32_t kSubExcursion = 5;
 constexpr _zTPOINT kNewsListAt{48, 30};
 constexpr _zTSIZE kNewsListSize{168, 220};
 constexpr _zTPOINT kTitleAt{120, 12};
@@ -200,7 +201,11 @@ void UINetMan::LeftListAddNode() {
         m_subList->SetFocusTextColor(kWhiteFont);
         m_subList->SetSelectColor(kSelectFocused, kSelectUnfocused);
         m_subList->SetFont(kSubFont);
-        m_subList->SetAllExcursion(5);
+        m_subList->SetAllExcursion(kSubExcursion);
+        // Titles stop short of the column's divider; the hint shows them whole.
+        int32_t textWidth = kSubListSize.w - kSubExcursion - 1;
+        int32_t noteWidth = 0;
+        m_subList->SetTextWidth(textWidth, noteWidth);
         AddUI(kSubListAt, m_subList, 0, 1);
     }
     DeleteRows(m_subList);

@@ -70,6 +70,14 @@ TEST_F(KJTextLayoutTest, SmallOverflowAtLineStartIsDrawnWhole) {
     EXPECT_EQ(consumed, 9);
 }
 
+TEST_F(KJTextLayoutTest, AWideFirstLetterDoesNotPushTheCutPastTheEdge) {
+    s.SetCharWidth(u'W', 12);
+    std::u16string text = u"ab Wabcdefghij";
+    Lay(text, 60, 100);
+    EXPECT_EQ(s.Texts(), (Lines{u"ab Wabcde", u"-", u"fghij"}));
+    EXPECT_EQ(Origins(), (std::vector<std::string>{"100 200", "160 200", "100 212"}));
+}
+
 TEST_F(KJTextLayoutTest, LongWordAtTheEndOfALineIsHyphenated) {
     std::u16string text = u"ab abcdefghijkl";
     Lay(text, 60, 100);
