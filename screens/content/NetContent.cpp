@@ -261,7 +261,10 @@ void NetContent::RepaintPage() {
 
 void NetContent::PostArrowUpdate() {
     KJTulVe::GetInst()->SetSysMSGHandle(this);
-    PostMSG(BMSG_NEWS_ARROWS_REPAINT, 0, 0);
+    if (!m_arrowsPending) {
+        m_arrowsPending = true;
+        PostMSG(BMSG_NEWS_ARROWS_REPAINT, 0, 0);
+    }
 }
 
 void NetContent::UpdateArrows() {
@@ -354,6 +357,7 @@ int NetContent::OnSysMSGHandle(_zTMSG msg) {
         }
         break;
     case BMSG_NEWS_ARROWS_REPAINT:
+        m_arrowsPending = false;
         UpdateArrows();
         break;
     case ANS_ERROR:
@@ -422,9 +426,10 @@ void NetContent::Paint(KJScreenImage* img, const _zTRECT& clip) {
     // layout is the same each time.
     const _zTRECT onPage = CutRect(kTextArea, clip);
     if (m_pageDirty || (onPage.w > 0 && onPage.h > 0)) {
+        const bool fresh = m_pageDirty;
         m_pageDirty = false;
         img->FillRect(&kTextArea, kWhite);
-        LayOut(img);
+        LayOut(img, fresh);
     }
     if (m_arrowsDirty) {
         m_arrowsDirty = false;
@@ -434,7 +439,10 @@ void NetContent::Paint(KJScreenImage* img, const _zTRECT& clip) {
     KJFeedBar(img, &clip);
 }
 
-void NetContent::LayOut(KJScreenImage* img) {
+// announce: the page is new or changed, so the arrows follow it; a page only drawn again moves
+// them only when it found a further page.
+void NetContent::LayOut(KJScreenImage* img, bool announce) {
+    const size_t pagesBefore = m_pages.Count();
     m_placed.clear();
     if (!m_pages.HasPage()) {
         return;
@@ -455,7 +463,9 @@ void NetContent::LayOut(KJScreenImage* img) {
         m_placed = m_pages.TextPage(lines, m_fullLines, m_lineHeight, more ? end : -1);
     }
     DrawPlaced(img);
-    PostArrowUpdate();
+    if (announce || m_pages.Count() != pagesBefore) {
+        PostArrowUpdate();
+    }
 }
 
 void NetContent::DrawPlaced(KJScreenImage* img) {

@@ -98,7 +98,7 @@ private:
     void SetBackButton(int show);
     void ShowArrow(UIButton* arrow, int show);
     void RepaintPage();
-    void LayOut(KJScreenImage* img);
+    void LayOut(KJScreenImage* img, bool announce);
     void DrawPlaced(KJScreenImage* img);
     void Paint(KJScreenImage* img, const _zTRECT& clip);
     void PostArrowUpdate();
@@ -124,6 +124,7 @@ private:
     bool m_firstPaint = true;
     bool m_pageDirty = true;
     bool m_arrowsDirty = false;
+    bool m_arrowsPending = false;
     bool m_flashRunning = false;
     UIStatic* m_backStatic = nullptr;
     BottomTimer* m_clock = nullptr;
