@@ -33,6 +33,7 @@ constexpr uint32_t kBackStaticId = 5022;
 constexpr _zTCOLOR kWhite{255, 255, 255, 0};
 constexpr _zTCOLOR kTextColor{65, 80, 123, 0};
 constexpr _zTRECT kPageArea{0, 0, 240, 296};
+constexpr _zTRECT kRedrawArea{10, 10, 206, 275};
 constexpr _zTRECT kPrevCell{220, 15, 10, 10};
 constexpr _zTRECT kNextCell{220, 275, 10, 10};
 constexpr _zTPOINT kPrevAt{220, 15};
@@ -422,9 +423,9 @@ void NetContent::Paint(KJScreenImage* img, const _zTRECT& clip) {
         img->FillRect(&r, kWhite);
         m_firstPaint = false;
     }
-    // The page is drawn again whenever its area is repainted (a box may have covered it); its
-    // layout is the same each time.
-    const _zTRECT onPage = CutRect(kTextArea, clip);
+    // The page is drawn again whenever its text is repainted (a box may have covered it); its
+    // layout is the same each time. The arrows' own repaints leave it.
+    const _zTRECT onPage = CutRect(kRedrawArea, clip);
     if (m_pageDirty || (onPage.w > 0 && onPage.h > 0)) {
         const bool fresh = m_pageDirty;
         m_pageDirty = false;
