@@ -219,7 +219,11 @@ int32_t KJWidget::GPRSlink() {
     Print("Waining : KJWidget::GPRSlink3333!");
     ProfileDialog dialog(names, &selection, nullptr, nullptr, true);
     Print("Waining : KJWidget::GPRSlink4444!");
-    if (dialog.exec() != QDialog::Accepted) {
+    const int answer = dialog.exec();
+    // The choice has no parent window: the reader's window takes the keys back, so that its
+    // text fields see their focus.
+    activateWindow();
+    if (answer != QDialog::Accepted) {
         Print("Waining : KJWidget::GPRSlink555555!");
         StartApplication();
         return 0;

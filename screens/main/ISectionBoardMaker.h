@@ -1,6 +1,7 @@
-// Makes the section boards the main screen shows under its tab bar. The composition root installs
-// the maker of the real boards once they exist; tests install fakes. With none installed the main
-// screen has no section board and stays the system-message receiver. Never owned by the caller.
+// Makes the section boards the main screen shows under its tab bar and the full-screen boards it
+// opens. The composition root installs the maker of the real boards once they exist; tests install
+// fakes. With none installed, or a maker answering null for a board it does not have yet, the main
+// screen goes without that board and stays the system-message receiver. Never owned by the caller.
 #pragma once
 
 #include "core/KJTypes.h"

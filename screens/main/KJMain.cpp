@@ -103,6 +103,14 @@ char* Refill(std::unique_ptr<char[]>& buffer, size_t bytes, const char* text) {
     return buffer.get();
 }
 
+// An open board repainted and its busy animation stopped.
+template <typename Board> void Unbusy(Board* board, void (Board::*stop)()) {
+    if (board != nullptr) {
+        board->Board()->RePaintThis();
+        (board->*stop)();
+    }
+}
+
 void Paint(KJScreenImage* img, const _zTRECT& r, _zTCOLOR color) {
     if (r.w != 0 && r.h != 0) {
         img->FillRect(&r, color);
@@ -146,16 +154,13 @@ KJMain::KJMain(int32_t flag) : m_root(UIBoard::GetGlobalBoard()) {
 
     KJStats* stats = status->GetStats();
     uint8_t tab = stats->GetLastTopIdx();
-    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
     if (tab == TAB_BOOKCASE) {
         stats->SetLastTopIdx(TAB_BOOKCASE);
         AddBookcase(5);
     } else if (tab <= TAB_INTERNET) {
         m_tabBar->SetCurUI(static_cast<int16_t>(tab));
     }
-    if (maker != nullptr) {
-        MakeContentBoard();
-    }
+    MakeContentBoard();
     if (tab == TAB_BOOKCASE && m_bookcase != nullptr) {
         SetReceiver(m_bookcase->Receiver());
     } else if (tab != TAB_BOOKCASE && m_contentBoard != nullptr) {
@@ -193,7 +198,7 @@ KJMain::~KJMain() {
 
 uint8_t KJMain::CurrentTab() { return KJGStatus::GetInst()->GetStats()->GetLastTopIdx(); }
 
-// The bookcase of tab 0 on the root board, with the download-now flag; a maker is needed.
+// The bookcase of tab 0 on the root board (when the maker makes one), with the download-now flag.
 void KJMain::AddBookcase(int32_t startView) {
     MakeBookcase(startView);
     if (m_bookcase != nullptr) {
@@ -203,16 +208,26 @@ void KJMain::AddBookcase(int32_t startView) {
 }
 
 void KJMain::MakeBookcase(int32_t startView) {
-    if (ISectionBoardMaker* maker = ISectionBoardMaker::Installed()) {
-        m_bookcase = maker->NewBookcase(this, startView);
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    m_bookcase = maker != nullptr ? maker->NewBookcase(this, startView) : nullptr;
+    if (m_bookcase != nullptr) {
         m_bookcase->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
     }
 }
 
 void KJMain::MakeContentBoard() {
-    if (ISectionBoardMaker* maker = ISectionBoardMaker::Installed()) {
-        m_contentBoard = maker->NewContentBoard(this);
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    m_contentBoard = maker != nullptr ? maker->NewContentBoard(this) : nullptr;
+    if (m_contentBoard != nullptr) {
         m_contentBoard->Board()->SetForwardKey(static_cast<int16_t>(KEY_UP));
+    }
+}
+
+// A full-screen board at the top left, focused (news items take the focus themselves).
+void KJMain::AddFullScreen(UIBoard* board, bool focus) {
+    m_root->AddUI(kFullScreenAt, board, 1, 1);
+    if (focus) {
+        m_root->SetFocusToUI(board, 1);
     }
 }
 
@@ -400,22 +415,10 @@ void KJMain::OnWrongIdAnswer(uintptr_t answer) {
     delete m_wrongIdBox;
     m_wrongIdBox = nullptr;
     m_menuBar->SetDisable(1);
-    if (m_contentBoard != nullptr) {
-        m_contentBoard->Board()->RePaintThis();
-        m_contentBoard->StopFlashAllUI();
-    }
-    if (m_titlePage != nullptr) {
-        m_titlePage->Board()->RePaintThis();
-        m_titlePage->StopFlashMagBoard();
-    }
-    if (m_channelBoard != nullptr) {
-        m_channelBoard->Board()->RePaintThis();
-        m_channelBoard->StopFlashUINet();
-    }
-    if (m_newsItem != nullptr) {
-        m_newsItem->Board()->RePaintThis();
-        m_newsItem->StopFlashUIContent();
-    }
+    Unbusy(m_contentBoard, &IContentBoard::StopFlashAllUI);
+    Unbusy(m_titlePage, &IStoreBoard::StopFlashMagBoard);
+    Unbusy(m_channelBoard, &IChannelBoard::StopFlashUINet);
+    Unbusy(m_newsItem, &INewsItemBoard::StopFlashUIContent);
     m_mainStatic->RePaintThis();
     m_menuBar->RePaintThis();
 }
@@ -778,8 +781,9 @@ void KJMain::OpenStorePage(int32_t kind) {
     uint16_t h = 0;
     KJGStatus::GetInst()->GetScrArea(w, h);
     m_titlePage = maker->NewStoreBoard(this, kStorePageId, {w, h}, kind);
-    m_root->AddUI(kFullScreenAt, m_titlePage->Board(), 1, 1);
-    m_root->SetFocusToUI(m_titlePage->Board(), 1);
+    if (m_titlePage != nullptr) {
+        AddFullScreen(m_titlePage->Board(), true);
+    }
 }
 
 // from 0: the title was chosen in the hot list, 1: in the type list.
@@ -873,15 +877,7 @@ void KJMain::OpenChannel() {
         net->SetUrlClassID(classId);
     }
     const uint32_t sent = PostFeed(REQ_FEED_FILE, classId, XMLREQ_CHANNEL);
-    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
-    if (maker == nullptr) {
-        return;
-    }
-    DropBoard(m_channelBoard);
-    m_channelBoard =
-        maker->NewChannelBoard(this, path, sent == 1 ? CHANNEL_WAIT_FILE : CHANNEL_READ_CACHED);
-    m_root->AddUI(kFullScreenAt, m_channelBoard->Board(), 1, 1);
-    m_root->SetFocusToUI(m_channelBoard->Board(), 1);
+    OpenChannelBoard(path, sent == 1 ? CHANNEL_WAIT_FILE : CHANNEL_READ_CACHED);
 }
 
 void KJMain::CloseChannel() {
@@ -925,16 +921,36 @@ void KJMain::OpenNewsItem() {
     }
     m_viewState = MAINSTATE_NEWS_ITEM;
     DropBoard(m_channelBoard);
-    const uint32_t sent = PostFeed(REQ_FEED_FILE, itemLink, XMLREQ_ITEM);
+    OpenNewsScreen(path, PostFeed(REQ_FEED_FILE, itemLink, XMLREQ_ITEM), NEWS_BACK_CHANNEL);
+    if (m_newsItem != nullptr) {
+        m_newsItem->SetExitXmlPath(channelPath);
+    }
+    m_mainStatic->RePaintThis();
+}
+
+// sent: the request's result; 1 makes the screen wait for the file.
+void KJMain::OpenNewsScreen(const kjchar* path, uint32_t sent, int16_t backMode) {
     ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
     if (maker == nullptr) {
         return;
     }
     DropBoard(m_newsItem);
-    m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, NEWS_BACK_CHANNEL);
-    m_root->AddUI(kFullScreenAt, m_newsItem->Board(), 1, 1);
-    m_newsItem->SetExitXmlPath(channelPath);
-    m_mainStatic->RePaintThis();
+    m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, backMode);
+    if (m_newsItem != nullptr) {
+        AddFullScreen(m_newsItem->Board(), false);
+    }
+}
+
+void KJMain::OpenChannelBoard(const kjchar* path, int16_t mode) {
+    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
+    if (maker == nullptr) {
+        return;
+    }
+    DropBoard(m_channelBoard);
+    m_channelBoard = maker->NewChannelBoard(this, path, mode);
+    if (m_channelBoard != nullptr) {
+        AddFullScreen(m_channelBoard->Board(), true);
+    }
 }
 
 // backMode 0: back to the channel (restored on the kept positions), else to the bookcase.
@@ -943,17 +959,10 @@ void KJMain::CloseNewsItem(uintptr_t backMode) {
     if (m_newsItem != nullptr) {
         kjstrcpy(channelPath, m_newsItem->GetExitXmlPath(), KJPath::kFullUnits);
     }
-    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
     if (backMode == NEWS_BACK_CHANNEL) {
         m_viewState = MAINSTATE_CHANNEL;
         DropBoard(m_newsItem);
-        if (maker == nullptr) {
-            return;
-        }
-        DropBoard(m_channelBoard);
-        m_channelBoard = maker->NewChannelBoard(this, channelPath, CHANNEL_RESTORE);
-        m_root->AddUI(kFullScreenAt, m_channelBoard->Board(), 1, 1);
-        m_root->SetFocusToUI(m_channelBoard->Board(), 1);
+        OpenChannelBoard(channelPath, CHANNEL_RESTORE);
         return;
     }
     m_viewState = MAINSTATE_TABS;
@@ -984,14 +993,7 @@ void KJMain::OpenSystemMessage() {
     m_viewState = MAINSTATE_NEWS_ITEM;
     DropBookcase();
     m_menuBar->CloseMenu();
-    const uint32_t sent = PostFeed(REQ_XML_FILE, msgName, XMLREQ_SYSMSG);
-    ISectionBoardMaker* maker = ISectionBoardMaker::Installed();
-    if (maker == nullptr) {
-        return;
-    }
-    DropBoard(m_newsItem);
-    m_newsItem = maker->NewNewsItem(this, path, sent == 1 ? 1 : 0, NEWS_BACK_BOOKCASE);
-    m_root->AddUI(kFullScreenAt, m_newsItem->Board(), 1, 1);
+    OpenNewsScreen(path, PostFeed(REQ_XML_FILE, msgName, XMLREQ_SYSMSG), NEWS_BACK_BOOKCASE);
     m_mainStatic->RePaintThis();
 }
 

@@ -158,10 +158,13 @@ private:
     void DropTabRow();
     void DropBookcase();
     template <typename Board> void DropBoard(Board*& board);
+    void AddFullScreen(UIBoard* board, bool focus);
     void OpenStorePage(int32_t kind);
     void OpenTitle(uintptr_t from);
     void CloseTitle(uintptr_t kind);
     void OpenChannel();
+    void OpenChannelBoard(const kjchar* path, int16_t mode);
+    void OpenNewsScreen(const kjchar* path, uint32_t sent, int16_t backMode);
     void CloseChannel();
     void OpenNewsItem();
     void CloseNewsItem(uintptr_t backMode);

@@ -7,10 +7,22 @@
 
 #include "core/IUserRegScreen.h"
 #include "core/SysMSGInterface.h"
+#include "ui/ShowInterface.h"
 #include "ui/UIBoard.h"
 #include "ui/UIUserMsgHandle.h"
 
 #include <cstdint>
+#include <string>
+
+class KJResImage;
+class UIButton;
+class UICheckBox;
+class UICheckBoxHL;
+class UIFlash;
+class UIListBox;
+class UIMessage;
+class UIStatic;
+class UIStatus;
 
 enum : uint8_t {
     REGTYPE_START = 0,
@@ -21,12 +33,26 @@ enum : uint8_t {
 
 enum : uint16_t {
     REGSTATE_REG_FORM = 1,
+    REGSTATE_REG_SENDING = 2,
+    REGSTATE_REG_DONE = 3,
+    REGSTATE_REG_FAILED = 4,
     REGSTATE_PWD_FORM = 5,
+    REGSTATE_EDIT_DONE = 6,
     REGSTATE_LOGIN_FORM = 7,
+    REGSTATE_LOGIN_SENDING = 8,
+    REGSTATE_LOGIN_FAILED = 10,
     REGSTATE_AUTO_REG = 11,
+    REGSTATE_AUTO_REG_DONE = 12,
+    REGSTATE_PWD_SENDING = 13,
+    REGSTATE_PWD_FAILED = 14,
     REGSTATE_MOBILE_FORM = 15,
+    REGSTATE_MOBILE_SENDING = 16,
+    REGSTATE_MOBILE_FAILED = 17,
     REGSTATE_NONE = 19
 };
+
+// The board's own note that the user left a text field (p1 the key, p2 and p3 as received).
+constexpr uint32_t BMSG_FIELD_MOVED = 0x3;
 
 // Why a login failed, as the login failure state keeps it in the status byte.
 enum : uint8_t {
@@ -46,11 +72,30 @@ struct KJLoginFailBox {
     uint16_t text;
 };
 
-class KJUserReg : public UIBoard, public UIUserMsgHandle, public SysMSGInterface,
-                  public IUserRegScreen {
+class KJUserReg : public UIBoard, public ShowInterface, public UIUserMsgHandle,
+                  public SysMSGInterface, public IUserRegScreen {
 public:
     static constexpr uint32_t kBoardId = 3088;
     static constexpr uint8_t kNoSavedMode = 0xFF;
+    static constexpr uint8_t kNoField = 0xFF;
+    static constexpr uint32_t kOkId = 2005;
+    static constexpr uint32_t kBackId = 2006;
+    static constexpr uint32_t kSwitchClicked = 2012;
+    static constexpr uint32_t kSwitchId = 2015;
+    static constexpr uint32_t kIdListId = 2016;
+    static constexpr uint32_t kOfflineBoxId = 5506;
+    static constexpr uint32_t kArrowId = 7122;
+    // Key mask bits: which of the board's keys are live in a state.
+    static constexpr uint16_t KEYS_OK = 1;
+    static constexpr uint16_t KEYS_BACK = 2;
+    static constexpr uint16_t KEYS_SWITCH = 8;
+    static constexpr uint16_t KEYS_OFFLINE = 16;
+    // Validation flags of the status byte while a form is shown.
+    static constexpr uint8_t CHECK_SHORT = 2;
+    static constexpr uint8_t CHECK_DIFFER = 4;
+    static constexpr uint8_t CHECK_BAD_MOBILE = 8;
+    static constexpr uint8_t CHECK_PASSWORDS_OK = 16;
+    static constexpr uint8_t CHECK_MOBILE_OK = 32;
 
     // switchPos 1 with type 0: the automatic registration, which starts at once. A non-null
     // idText (with a nonzero switchPos) is the user id in decimal.
@@ -60,10 +105,45 @@ public:
     int GoAutoLog() override;
     void SendLoginMsg() override;
 
+    // Enters a state; REGSTATE_NONE changes nothing.
+    void Init(uint16_t state);
+    // Keys and the pointer from the root board.
+    int MSGHandle(_zTMSG msg) override;
+    // Control notifications that climbed to the root board.
     int OnUserMSGHandle(_zTMSG msg) override;
+    // Answers of the network side, the fields' focus and change notes, the clock.
     int OnSysMSGHandle(_zTMSG msg) override;
+    // The background's painting: the grey form and the state's texts and frames.
+    void StaticShow(KJScreenImage* img, _zTPOINT origin) override;
+    void StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) override;
+
+    // The busy animation: text null shows Text 118.
+    void StartFlashReg(const kjchar* text);
+    void StopFlashReg();
+    void DeleteFlashReg();
+    // Unfocuses and hides the managed fields; none is managed afterwards.
+    void SetAllEditorFalse();
+
+    // The whole form's check when OK is pressed (nonzero: it may be sent), and one field's
+    // check when the user leaves it.
+    int GetEditorData();
+    void GetEditorData(uint8_t field);
+    // Hints 2 to 4 from the status byte.
+    void SetEditorHintStu();
+    // The stored-id drop-down of the login form.
+    void AddListBox();
+    void DeleteAddListBox();
 
     uint16_t GetState() const { return m_state; }
+    uint16_t GetKeyMask() const { return m_keyMask; }
+    uint8_t GetStatusByte() const { return m_status; }
+    uint8_t GetFieldCount() const { return m_fieldCount; }
+    uint8_t GetFocusField() const { return m_focusField; }
+    int GetSwitchPos() const { return m_switchPos; }
+    int IsDropDownOpen() const { return m_dropDown; }
+    const char* GetPassword() const { return m_password; }
+    const char* GetMobile() const { return m_mobile; }
+    const kjchar* GetUserIdText() const { return m_userIdText; }
     uint32_t GetUserID() const { return m_userId; }
     // The network-use mode found when a switch-user board was made, or kNoSavedMode.
     uint8_t GetSavedNetMode() const { return m_savedNetMode; }
@@ -95,15 +175,105 @@ private:
     static constexpr size_t kIdUnits = 11;
     static constexpr size_t kPasswordBytes = 17;
     static constexpr size_t kMobileBytes = 12;
+    static constexpr size_t kTextUnits = 17;
+    static constexpr size_t kMobileUnits = 12;
+    static constexpr int kHints = 5;
 
     uint16_t FirstState() const;
+    void MakeControls();
+    UIButton* NewButton(uint32_t id, uint32_t normal, uint32_t focused, uint32_t next);
+    bool Live(uint16_t key) const { return (m_keyMask & key) != 0; }
+    bool Managed(uint8_t field) const { return field < m_fieldCount; }
+    std::u16string FieldText(uint8_t field) const;
+    void SetHint(int line, const kjchar* text);
+    void SetBackCaption(int16_t text);
+    void BackCaptionByField();
+    void RestoreNetMode();
+    void Leave();
+    void Quit();
+    void LeaveByBack();
+    void SendSelf(uint32_t id, uintptr_t p1, uintptr_t p2 = 0, uintptr_t p3 = 0);
+    void ClearForm();
+    // hide 0: the fields stay visible. None is managed afterwards.
+    void UnfocusFields(int hide);
+    // Back empties the current field when it holds text; true when it did.
+    bool ClearCurrentField();
+    void SwitchForm(int32_t position, uint16_t state);
+    void ShowBox(uint8_t style, const kjchar* text);
+    void CloseBox();
 
-    kjchar m_userIdText[kIdUnits] = {};
+    // Input.
+    int KeyUp(_zTMSG msg);
+    int Select(_zTMSG msg);
+    int PenUp(_zTMSG msg);
+    int RingUp(_zTMSG msg);
+    int RingDown(_zTMSG msg);
+    void LeaveField(uint8_t field, _zTMSG msg);
+    void EnterField(uint8_t field);
+    void BlurSwitchAndBox();
+    void ToggleDropDown();
+    int ByState(_zTMSG msg);
+    int Answer(_zTMSG msg);
+
+    // The groups of the states.
+    void LoginInit();
+    void LoginStdShow(KJScreenImage* img);
+    int ApplyLoginProc(_zTMSG msg);
+    void LogingReqInit();
+    int LoginProcessingProc(_zTMSG msg);
+    void LogSuccInit();
+    void LogSuccStdShow(KJScreenImage* img);
+    int LoginSuccProc(_zTMSG msg);
+    void LogFailInit();
+    int LoginFailProc(_zTMSG msg);
+    void ApplyLandInit();
+    void ApplyLandStdShow(KJScreenImage* img);
+    int ApplyLandProc(_zTMSG msg);
+    void OfflineLogin();
+    void LandReqInit();
+    int LandProcessingProc(_zTMSG msg);
+    void LandFailInit();
+    int LandFailProc(_zTMSG msg);
+    void BackToLoginForm();
+    void StateShow(KJScreenImage* img);
+
+    int CheckPasswordForm();
+    void CheckMobile(bool strict, int* passed);
+    int CheckLoginForm();
+    void TakeMobile(const std::u16string& text);
+
+    KJResImage* m_switchImages[3] = {};
+    UIStatic* m_background = nullptr;
+    UIButton* m_ok = nullptr;
+    UIButton* m_back = nullptr;
+    UIMessage* m_msgBox = nullptr;
+    UIStatus* m_hints[kHints] = {};
+    UIFlash* m_flash = nullptr;
+    UICheckBox* m_offlineBox = nullptr;
+    UICheckBoxHL* m_switch = nullptr;
+    UIButton* m_arrow = nullptr;
+    UIListBox* m_idList = nullptr;
+
+    uint8_t m_focusField = kNoField;
+    uint8_t m_fieldCount = 0;
+    kjchar m_passwordText[kTextUnits] = {};
+    kjchar m_confirmText[kTextUnits] = {};
+    kjchar m_mobileText[kMobileUnits] = {};
     uint32_t m_userId = 0;
+    kjchar m_userIdText[kIdUnits] = {};
+    kjchar m_nickText[kTextUnits] = {};
     char m_password[kPasswordBytes] = {};
     char m_mobile[kMobileBytes] = {};
     uint16_t m_state = REGSTATE_NONE;
+    uint16_t m_keyMask = 0;
     uint8_t m_type;
+    uint8_t m_status = 0;
     int32_t m_switchPos;
+    int m_fullRedraw = 0;
+    int m_flashRunning = 0;
+    int m_offline = 0;
+    uint8_t m_dropDown = 0;
     uint8_t m_savedNetMode = kNoSavedMode;
+    // The status line panels keep the pointers they are given.
+    kjchar m_empty[1] = {};
 };

@@ -121,6 +121,8 @@ public:
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override {
         return m_transaction->PostMsg(id, p1, p2, priority);
     }
+    void SetUrlClassID(const char* classId) override { m_protocol.SetUrlClassID(classId); }
+    void StopStreamLoad() override { m_transaction->StopStreamLoad(); }
 
     bool LoggedIn() const { return m_steps->loggedIn.load(); }
 

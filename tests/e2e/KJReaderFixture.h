@@ -9,6 +9,9 @@
 #include "tests/support/KJProgramDirFixture.h" // KJReadFile
 #include "tests/support/KJTempDir.h"
 
+#include <QImage>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,6 +78,17 @@ protected:
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
         return run;
+    }
+    // A screen dump of the run's work folder by name.
+    std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
+    QImage Image(const std::string& name) const {
+        return QImage(QString::fromStdString(Dump(name)));
+    }
+    // The steps of a start on a registered device (which logs in by itself), then these.
+    KJReaderRun LoggedIn(std::vector<std::string> steps, int ms) {
+        std::vector<std::string> all{"wait 300", "dialog choose 0", "wait 2500"};
+        all.insert(all.end(), steps.begin(), steps.end());
+        return RunReader(all, ms);
     }
     // The commands of the service's log in order, and whether they carried a fault.
     std::vector<std::string> Commands(bool withFaults = false) const {

@@ -25,16 +25,6 @@ protected:
         StartService(false, std::move(faults));
         FirstRun(kModes[0], 3000);
     }
-    std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
-    QImage Image(const std::string& name) const {
-        return QImage(QString::fromStdString(Dump(name)));
-    }
-    // The steps of a logged-in start, then these.
-    KJReaderRun LoggedIn(std::vector<std::string> steps, int ms) {
-        std::vector<std::string> all{"wait 300", "dialog choose 0", "wait 2500"};
-        all.insert(all.end(), steps.begin(), steps.end());
-        return RunReader(all, ms);
-    }
     static std::string Tap(int x, int y) {
         return "tap " + std::to_string(x) + " " + std::to_string(y);
     }

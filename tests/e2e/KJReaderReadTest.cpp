@@ -6,6 +6,7 @@
 #include "tests/support/KJTempDir.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,11 @@ TEST_F(KJReaderReadTest, DamagedAndForeignFilesLeadToTheMainScreen) {
     QImage cut = Load(Dump("cut.png"));
     QImage text = Load(Dump("text.png"));
     ASSERT_EQ(cut.size(), QSize(240, 320));
+    // The strip of the soft-key bar shows the clock, with the minute of each run.
+    for (QImage* dump : {&cut, &text}) {
+        dump->convertTo(QImage::Format_RGB32);
+        QPainter(dump).fillRect(QRect(60, 296, 120, 24), Qt::black);
+    }
     EXPECT_EQ(cut, text) << "both end on the same main screen";
     EXPECT_EQ(Magenta(cut), 0);
     EXPECT_LT(SpriteMatch(cut, 37, 0, 0), 0.5) << "no reader menu button";

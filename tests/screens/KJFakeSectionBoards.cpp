@@ -180,15 +180,15 @@ IContentBoard* KJFakeSectionMaker::NewContentBoard(KJMain* /*main*/) {
 
 IStoreBoard* KJFakeSectionMaker::NewStoreBoard(KJMain* /*main*/, uint32_t id, _zTSIZE size,
                                                int32_t kind) {
-    return new KJFakeStoreBoard(m_log, id, size, kind);
+    return answers.fullScreenBoards ? new KJFakeStoreBoard(m_log, id, size, kind) : nullptr;
 }
 
 IChannelBoard* KJFakeSectionMaker::NewChannelBoard(KJMain* /*main*/, const kjchar* path,
                                                    int16_t mode) {
-    return new KJFakeChannelBoard(m_log, &answers, path, mode);
+    return answers.fullScreenBoards ? new KJFakeChannelBoard(m_log, &answers, path, mode) : nullptr;
 }
 
 INewsItemBoard* KJFakeSectionMaker::NewNewsItem(KJMain* /*main*/, const kjchar* path,
                                                 int16_t wait, int16_t backMode) {
-    return new KJFakeNewsItem(m_log, path, wait, backMode);
+    return answers.fullScreenBoards ? new KJFakeNewsItem(m_log, path, wait, backMode) : nullptr;
 }

@@ -27,6 +27,7 @@ struct KJFakeBoardAnswers {
     std::string rightUrl;     // channel board GetRightUrl
     int32_t channelSub = 0;   // channel board GetLeftAndRight
     int32_t channelItem = 0;
+    bool fullScreenBoards = true; // false: the maker has no store page, channel board, news item
 };
 
 // Its log lines: "bookcase 2 new 5", "bookcase 2 AddTiShi 1 Tip124", "bookcase 2 deleted".

@@ -243,6 +243,28 @@ TEST_F(KJMainNavTest, BoardsBackAfterAFullScreenBoardHaveTheirFocusAndPlaces) {
     ASSERT_NE(main->GetContentBoard(), nullptr) << "kept over the hot list's store page";
 }
 
+// A maker without the full-screen boards yet: their views come and go without them.
+TEST_F(KJMainNavTest, FullScreenBoardsTheMakerLacksAreLeftOut) {
+    maker.answers.fullScreenBoards = false;
+    Build(TAB_INTERNET);
+    Nav(NAV_OPEN_CHANNEL);
+    EXPECT_EQ(main->GetViewState(), MAINSTATE_CHANNEL);
+    EXPECT_EQ(main->GetChannelBoard(), nullptr);
+    EXPECT_EQ(net.Take().size(), 2u) << "the channel file is asked for all the same";
+    Nav(NAV_OPEN_NEWS_ITEM);
+    Nav(NAV_NEWS_ITEM_CLOSED, 0);
+    Nav(NAV_CHANNEL_CLOSED);
+    EXPECT_EQ(main->GetViewState(), MAINSTATE_TABS);
+    EXPECT_TRUE(TabRowShown());
+    EXPECT_TRUE(BoardOnRoot(main->GetContentBoard()));
+
+    Build(TAB_MAGAZINE);
+    Nav(NAV_OPEN_TITLE, 1);
+    EXPECT_EQ(main->GetStorePage(), nullptr);
+    Nav(NAV_TITLE_CLOSED, 0);
+    EXPECT_TRUE(BoardOnRoot(main->GetContentBoard()));
+}
+
 TEST_F(KJMainNavTest, StorePageChoiceComesFromTheListItWasChosenIn) {
     _MAG_CATALOG_ITEM* first = reinterpret_cast<_MAG_CATALOG_ITEM*>(&maker);
     maker.answers.hotRecord = first;

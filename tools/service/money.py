@@ -141,6 +141,7 @@ def answer_modify(ctx, req):
     account.mobile = fields["mobile"]
     account.password = fields["password"]
     account.nickname = fields["nickname"]
+    ctx.store.save_accounts()
     return Writer().u8(commands.OK).bytes()
 
 
