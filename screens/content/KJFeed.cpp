@@ -1,13 +1,18 @@
 #include "screens/content/KJFeed.h"
 
+#include "core/INetEntry.h"
 #include "core/KJGStatus.h"
 #include "core/KJGeometry.h"
 #include "core/KJMainRes.h"
+#include "core/KJMsgID.h"
 #include "core/KJResImage.h"
+#include "core/KJTulVe.h"
+#include "net/KJNetDef.h"
+#include "screens/content/KJFeedBusy.h"
+#include "screens/main/KJMain.h"
 #include "ui/BottomTimer.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
-#include "ui/UIFlash.h"
 #include "ui/UIStatus.h"
 
 namespace {
@@ -18,12 +23,9 @@ constexpr _zTPOINT kRightButtonAt{180, 296};
 constexpr _zTPOINT kLeftLabelAt{4, 301};
 constexpr _zTPOINT kRightLabelAt{195, 301};
 constexpr _zTPOINT kClockAt{5, 299};
-constexpr _zTPOINT kFlashAt{64, 298};
 constexpr _zTRECT kStrip{60, 296, 120, 24};
 constexpr _zTFONT kLabelFont{12, {255, 255, 255, 0}};
 constexpr uint32_t kBarImage = 250;
-constexpr int16_t kWaitText = 118;
-constexpr int32_t kFlashInterval = 500;
 } // namespace
 
 std::string KJFeedLink(const kjchar* text, size_t most) {
@@ -67,18 +69,30 @@ UIStatus* KJFeedSoftLabel(UIBoard* board, int16_t tip, bool right) {
     return label;
 }
 
-UIFlash* KJFeedFlash(UIBoard* board, UIFlash* flash, BottomTimer* clock, const kjchar* text) {
-    clock->HideTime();
-    if (flash == nullptr) {
-        flash = new UIFlash(FLASH_SMALL, kFlashInterval);
-    } else {
-        board->RemoveUI(flash, 0, 0);
+bool KJFeedCommonAnswer(_zTMSG msg, SysMSGInterface* board, KJMain* main, KJFeedBusy& busy) {
+    switch (KJWord32(msg.id)) {
+    case ANS_FRONT_PROGRESS:
+        if (INetEntry* net = INetEntry::Installed()) {
+            net->StopStreamLoad();
+        }
+        return true;
+    case ANS_ERROR:
+        if (KJWord32(msg.p1) != NETERR_ID_REJECTED) {
+            return false;
+        }
+        if (main != nullptr) {
+            main->AddWrongIDMsgBox();
+        }
+        return true;
+    case MSG_TIMER_FIRED:
+        if (KJWord32(msg.p1) == TIMER_TICK) {
+            KJTulVe::GetInst()->SetSysMSGHandle(board);
+            busy.Step();
+        }
+        return true;
+    default:
+        return false;
     }
-    flash->ChangText(text != nullptr ? text : KJGStatus::GetInst()->GetText(kWaitText));
-    flash->SetDisable(0);
-    board->AddUI(kFlashAt, flash, 0, 1);
-    flash->Start();
-    return flash;
 }
 
 void KJFeedSprite(KJScreenImage* img, uint32_t i, const _zTRECT& at, const _zTRECT* clip) {

@@ -1,6 +1,6 @@
 // What the channel board and the news item screen share: links taken from feed documents, the
-// soft buttons and their captions, the clock strip, the busy animation and the bottom strip's
-// picture. The controls made here belong to the board they are added to (its owner deletes
+// soft buttons and their captions, the clock strip, the bottom strip's picture and the answers
+// both give alike. The controls made here belong to the board they are added to (its owner deletes
 // them). Dispatcher thread, screen lock held.
 #pragma once
 
@@ -11,12 +11,15 @@
 #include <string>
 
 class BottomTimer;
+class KJFeedBusy;
+class KJMain;
 class KJResImage;
 class KJScreenImage;
 class UIBoard;
 class UIButton;
 class UIFlash;
 class UIStatus;
+class SysMSGInterface;
 
 // The link of a feed entry as the network side takes it: 1 to most printable ASCII characters,
 // else empty (never cut, narrowed or taken from another entry).
@@ -28,9 +31,10 @@ BottomTimer* KJFeedClock(UIBoard* board);
 UIButton* KJFeedSoftButton(UIBoard* board, uint32_t id, bool right);
 // The 36 x 18 caption over a soft button: TiShi text in white.
 UIStatus* KJFeedSoftLabel(UIBoard* board, int16_t tip, bool right);
-// Hides the clock and (re)adds the animation at (64, 298) with text (Text 118 when null),
-// started; makes it when flash is null. Returns the animation.
-UIFlash* KJFeedFlash(UIBoard* board, UIFlash* flash, BottomTimer* clock, const kjchar* text);
+// The system messages both feed boards answer alike: a foreground load stopped, the rejected
+// account's box, the alarm tick (the board takes the receiver role again and steps its
+// animation). True when the message was one of them.
+bool KJFeedCommonAnswer(_zTMSG msg, SysMSGInterface* board, KJMain* main, KJFeedBusy& busy);
 // Skin picture i drawn into the rectangle at (screen coordinates), clipped (null: whole).
 void KJFeedSprite(KJScreenImage* img, uint32_t i, const _zTRECT& at, const _zTRECT* clip);
 // The picture of the bottom strip's middle.

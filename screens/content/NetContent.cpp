@@ -21,7 +21,6 @@
 #include "screens/main/KJNavID.h"
 #include "ui/BottomTimer.h"
 #include "ui/UIButton.h"
-#include "ui/UIFlash.h"
 #include "ui/UIMsgID.h"
 #include "ui/UIStatic.h"
 #include "ui/UIStatus.h"
@@ -76,6 +75,7 @@ NetContent::NetContent(KJMain* main, const kjchar* path, int16_t wait, int16_t b
     SetUserMsgHandle(this);
     AdjustArea(_zTSIZE{240, 320});
     m_clock = KJFeedClock(this);
+    m_busy = std::make_unique<KJFeedBusy>(this, m_clock);
     m_prevArrow = new UIButton(kPrevArrowId, kArrowSize, 1, KJFeedSkin(222), nullptr, nullptr,
                                nullptr);
     m_nextArrow = new UIButton(kNextArrowId, kArrowSize, 1, KJFeedSkin(223), nullptr, nullptr,
@@ -93,7 +93,6 @@ NetContent::NetContent(KJMain* main, const kjchar* path, int16_t wait, int16_t b
 
 NetContent::~NetContent() {
     RemoveAllUI();
-    delete m_flash;
     delete m_backStatic;
     delete m_prevArrow;
     delete m_nextArrow;
@@ -221,20 +220,9 @@ void NetContent::OnPageAnswer() {
 
 // ---- busy animation -----------------------------------------------------------------------
 
-void NetContent::StartFlashUIContent(const kjchar* text) {
-    StopFlashUIContent();
-    m_flash = KJFeedFlash(this, m_flash, m_clock, text);
-    m_flashRunning = true;
-}
+void NetContent::StartFlashUIContent(const kjchar* text) { m_busy->Start(text); }
 
-void NetContent::StopFlashUIContent() {
-    if (!m_flashRunning) {
-        return;
-    }
-    m_flash->Stop();
-    m_flashRunning = false;
-    m_clock->ShowTime();
-}
+void NetContent::StopFlashUIContent() { m_busy->Stop(); }
 
 // ---- pages and arrows -----------------------------------------------------------------------
 
@@ -351,22 +339,16 @@ int NetContent::OnUserMSGHandle(_zTMSG msg) {
 }
 
 int NetContent::OnSysMSGHandle(_zTMSG msg) {
+    if (KJFeedCommonAnswer(msg, this, m_main, *m_busy)) {
+        return 1;
+    }
     switch (KJWord32(msg.id)) {
-    case ANS_FRONT_PROGRESS:
-        if (INetEntry* net = INetEntry::Installed()) {
-            net->StopStreamLoad();
-        }
-        break;
     case BMSG_NEWS_ARROWS_REPAINT:
         m_arrowsPending = false;
         UpdateArrows();
         break;
     case ANS_ERROR:
-        if (KJWord32(msg.p1) == NETERR_ID_REJECTED) {
-            if (m_main != nullptr) {
-                m_main->AddWrongIDMsgBox();
-            }
-        } else if (KJWord32(msg.p2) == REQ_FEED_FILE || KJWord32(msg.p2) == REQ_XML_FILE) {
+        if (KJWord32(msg.p2) == REQ_FEED_FILE || KJWord32(msg.p2) == REQ_XML_FILE) {
             StopFlashUIContent();
             if (m_fetchWaiting) {
                 // The pictures after a failed one are not asked for while the item is open.
@@ -380,14 +362,6 @@ int NetContent::OnSysMSGHandle(_zTMSG msg) {
             OnPageAnswer();
         } else if (KJWord32(msg.p1) == XMLREQ_PICTURE) {
             OnPictureAnswer(msg.p2);
-        }
-        break;
-    case MSG_TIMER_FIRED:
-        if (KJWord32(msg.p1) == TIMER_TICK) {
-            KJTulVe::GetInst()->SetSysMSGHandle(this);
-            if (m_flash != nullptr) {
-                m_flash->Run();
-            }
         }
         break;
     default:

@@ -8,6 +8,7 @@
 #include "core/KJTypes.h"
 #include "core/SysMSGInterface.h"
 #include "screens/main/INewsItemBoard.h"
+#include "screens/content/KJFeedBusy.h"
 #include "screens/content/KJNewsPages.h"
 #include "ui/ShowInterface.h"
 #include "ui/UIBoard.h"
@@ -23,7 +24,6 @@ class KJImage;
 class KJMain;
 class KJxml;
 class UIButton;
-class UIFlash;
 class UIStatic;
 class UIStatus;
 
@@ -65,7 +65,7 @@ public:
     // For the tests and the main screen.
     int16_t GetBackMode() const { return m_backMode; }
     int16_t IsWaiting() const { return m_waiting; }
-    bool IsFlashRunning() const { return m_flashRunning; }
+    bool IsFlashRunning() const { return m_busy->Running(); }
     const KJNewsPages& Pages() const { return m_pages; }
     // The pictures drawn on the current page at its last layout.
     const std::vector<KJNewsPages::Placed>& Placed() const { return m_placed; }
@@ -125,12 +125,12 @@ private:
     bool m_pageDirty = true;
     bool m_arrowsDirty = false;
     bool m_arrowsPending = false;
-    bool m_flashRunning = false;
     UIStatic* m_backStatic = nullptr;
     BottomTimer* m_clock = nullptr;
     UIButton* m_prevArrow = nullptr;
     UIButton* m_nextArrow = nullptr;
     UIButton* m_returnButton = nullptr;
     UIStatus* m_backLabel = nullptr;
-    UIFlash* m_flash = nullptr;
+    // Made with the clock.
+    std::unique_ptr<KJFeedBusy> m_busy;
 };

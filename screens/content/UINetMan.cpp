@@ -19,7 +19,6 @@
 #include "ui/BottomTimer.h"
 #include "ui/GlobalHint.h"
 #include "ui/UIButton.h"
-#include "ui/UIFlash.h"
 #include "ui/UIList.h"
 #include "ui/UIMsgID.h"
 #include "ui/UIScrollBar.h"
@@ -105,6 +104,7 @@ UINetMan::UINetMan(KJMain* main, const kjchar* channelPath, int16_t mode)
     m_scrollBar->SetVisible(0, 0);
     AddUI(kScrollAt, m_scrollBar, 0, 1);
     m_clock = KJFeedClock(this);
+    m_busy = std::make_unique<KJFeedBusy>(this, m_clock);
 
     const bool offline = Offline();
     if (mode == 0 || mode == 2) {
@@ -151,7 +151,6 @@ UINetMan::UINetMan(KJMain* main, const kjchar* channelPath, int16_t mode)
 UINetMan::~UINetMan() {
     ReMoveHint(this);
     RemoveAllUI();
-    delete m_flash;
     delete m_backStatic;
     delete m_okButton;
     delete m_backButton;
@@ -467,20 +466,9 @@ void UINetMan::SetTiShi(int show, const kjchar* text) {
 
 // ---- busy animation -----------------------------------------------------------------------
 
-void UINetMan::StartFlashUINet(const kjchar* text) {
-    StopFlashUINet();
-    m_flash = KJFeedFlash(this, m_flash, m_clock, text);
-    m_flashRunning = true;
-}
+void UINetMan::StartFlashUINet(const kjchar* text) { m_busy->Start(text); }
 
-void UINetMan::StopFlashUINet() {
-    if (!m_flashRunning) {
-        return;
-    }
-    m_flash->Stop();
-    m_flashRunning = false;
-    m_clock->ShowTime();
-}
+void UINetMan::StopFlashUINet() { m_busy->Stop(); }
 
 // ---- input ------------------------------------------------------------------------------
 
@@ -588,18 +576,12 @@ int UINetMan::OnUserMSGHandle(_zTMSG msg) {
 }
 
 int UINetMan::OnSysMSGHandle(_zTMSG msg) {
+    if (KJFeedCommonAnswer(msg, this, m_main, *m_busy)) {
+        return 1;
+    }
     switch (KJWord32(msg.id)) {
-    case ANS_FRONT_PROGRESS:
-        if (INetEntry* net = INetEntry::Installed()) {
-            net->StopStreamLoad();
-        }
-        break;
     case ANS_ERROR:
-        if (KJWord32(msg.p1) == NETERR_ID_REJECTED) {
-            if (m_main != nullptr) {
-                m_main->AddWrongIDMsgBox();
-            }
-        } else if (KJWord32(msg.p2) == REQ_FEED_FILE) {
+        if (KJWord32(msg.p2) == REQ_FEED_FILE) {
             m_asked.fill(false);
             SetTiShi(1, KJGStatus::GetInst()->GetTiShi(kFailTip));
             StopFlashUINet();
@@ -610,14 +592,6 @@ int UINetMan::OnSysMSGHandle(_zTMSG msg) {
             OnChannelAnswer();
         } else if (KJWord32(msg.p1) == XMLREQ_NEWS_LIST && !m_waitingChannel) {
             OnNewsAnswer(msg.p2);
-        }
-        break;
-    case MSG_TIMER_FIRED:
-        if (KJWord32(msg.p1) == TIMER_TICK) {
-            KJTulVe::GetInst()->SetSysMSGHandle(this);
-            if (m_flash != nullptr) {
-                m_flash->Run();
-            }
         }
         break;
     default:

@@ -8,6 +8,7 @@
 
 #include "core/KJTypes.h"
 #include "core/SysMSGInterface.h"
+#include "screens/content/KJFeedBusy.h"
 #include "screens/main/IChannelBoard.h"
 #include "ui/ShowInterface.h"
 #include "ui/UIBoard.h"
@@ -23,7 +24,6 @@ class BottomTimer;
 class KJMain;
 class KJxml;
 class UIButton;
-class UIFlash;
 class UIList;
 class UIScrollBar;
 class UIStatic;
@@ -68,7 +68,7 @@ public:
     UIScrollBar* ScrollBar() const { return m_scrollBar; }
     UIButton* OkButton() const { return m_okButton; }
     bool IsWaitingChannel() const { return m_waitingChannel; }
-    bool IsFlashRunning() const { return m_flashRunning; }
+    bool IsFlashRunning() const { return m_busy->Running(); }
     const kjchar* TipText() const { return m_tipShown ? m_tipText : nullptr; }
     const char* GetSubLink() const { return m_subLink.c_str(); }
     uint16_t SavedItem(size_t sub) const { return sub < kMaxSubChannels ? m_savedItem[sub] : 0; }
@@ -111,8 +111,8 @@ private:
     UIList* m_newsList = nullptr;
     UIStatus* m_titleStatus = nullptr;
     BottomTimer* m_clock = nullptr;
-    UIFlash* m_flash = nullptr;
-    bool m_flashRunning = false;
+    // Made with the clock.
+    std::unique_ptr<KJFeedBusy> m_busy;
     bool m_firstPaint = true;
     bool m_focusPassed = false;
     int32_t m_newsPage = 1;
