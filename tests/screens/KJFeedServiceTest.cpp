@@ -14,7 +14,7 @@
 #include "screens/content/NetContent.h"
 #include "screens/content/UINetMan.h"
 #include "screens/main/KJNavID.h"
-#include "tests/screens/KJFakeSectionBoards.h"
+#include "tests/screens/KJFeedMaker.h"
 #include "tests/screens/KJFeedFixture.h"
 #include "tests/support/KJLocalService.h"
 #include "ui/UIList.h"
@@ -33,18 +33,6 @@ namespace {
 constexpr const char* kDemo = KJ_SOURCE_DIR "/data/demo/service";
 constexpr const char* kPassword = "483920";
 constexpr const char* kItem = "http://feed.korvalen.invalid/rss/coast/harbour/2001.xml";
-
-class FeedMaker : public KJFakeSectionMaker {
-public:
-    using KJFakeSectionMaker::KJFakeSectionMaker;
-    IChannelBoard* NewChannelBoard(KJMain* main, const kjchar* path, int16_t mode) override {
-        return new UINetMan(main, path, mode);
-    }
-    INewsItemBoard* NewNewsItem(KJMain* main, const kjchar* path, int16_t wait,
-                                int16_t backMode) override {
-        return new NetContent(main, path, wait, backMode);
-    }
-};
 
 // The transaction object as the screens reach it.
 class TransactionEntry final : public INetEntry {
@@ -154,7 +142,7 @@ protected:
     std::unique_ptr<KJCommTransaction> transaction;
     std::unique_ptr<TransactionEntry> entry;
     KJCallLog boards;
-    FeedMaker maker{&boards};
+    KJFeedMaker maker{&boards};
     bool loggedIn = false;
 };
 

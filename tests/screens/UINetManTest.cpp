@@ -7,7 +7,7 @@
 #include "screens/content/UINetMan.h"
 #include "screens/main/KJNavID.h"
 #include "screens/main/MainTop.h"
-#include "tests/screens/KJFakeSectionBoards.h"
+#include "tests/screens/KJFeedMaker.h"
 #include "tests/screens/KJFeedFixture.h"
 #include "ui/UIButton.h"
 #include "ui/UIList.h"
@@ -44,19 +44,6 @@ std::string Entries(const char* element, const std::vector<std::string>& titles,
     }
     return x.str();
 }
-
-// Makes the real feed boards.
-class FeedMaker : public KJFakeSectionMaker {
-public:
-    using KJFakeSectionMaker::KJFakeSectionMaker;
-    IChannelBoard* NewChannelBoard(KJMain* main, const kjchar* path, int16_t mode) override {
-        return new UINetMan(main, path, mode);
-    }
-    INewsItemBoard* NewNewsItem(KJMain* main, const kjchar* path, int16_t wait,
-                                int16_t backMode) override {
-        return new NetContent(main, path, wait, backMode);
-    }
-};
 
 class UINetManTest : public KJFeedFixture {
 protected:
@@ -157,8 +144,8 @@ protected:
         return "'" + SubLink(s) + "' " + std::to_string((2 << 16) + s) + " 3";
     }
 
-    FeedMaker maker{&boards};
     KJCallLog boards;
+    KJFeedMaker maker{&boards};
 };
 
 TEST_F(UINetManTest, BackFromAnItemRestoresTheSubChannelAndTheItem) {
