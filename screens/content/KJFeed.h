@@ -17,9 +17,8 @@ class KJResImage;
 class KJScreenImage;
 class UIBoard;
 class UIButton;
-class UIFlash;
-class UIStatus;
 class SysMSGInterface;
+class UIStatus;
 
 // The link of a feed entry as the network side takes it: 1 to most printable ASCII characters,
 // else empty (never cut, narrowed or taken from another entry).
@@ -27,7 +26,8 @@ std::string KJFeedLink(const kjchar* text, size_t most);
 KJResImage* KJFeedSkin(uint32_t i);
 // The clock strip at (5, 299), not focusable.
 BottomTimer* KJFeedClock(UIBoard* board);
-// A 60 x 24 soft button with its two faces; right 1 puts it at (180, 296), else (0, 296).
+// A 60 x 24 soft button with its two faces; right puts it at (180, 296), else
+// (0, 296).
 UIButton* KJFeedSoftButton(UIBoard* board, uint32_t id, bool right);
 // The 36 x 18 caption over a soft button: TiShi text in white.
 UIStatus* KJFeedSoftLabel(UIBoard* board, int16_t tip, bool right);

@@ -325,7 +325,6 @@ TEST_F(UINetManTest, AtMostOneHundredFiftySubChannels) {
     EXPECT_EQ(board->SubList()->GetListCount(), 150);
     Answer(XMLREQ_NEWS_LIST, 200);
     Answer(XMLREQ_NEWS_LIST, 150);
-    EXPECT_TRUE(board->IsFlashRunning() || !board->IsFlashRunning());
     EXPECT_EQ(board->NewsList(), nullptr) << "answers past the rows are ignored";
 }
 
