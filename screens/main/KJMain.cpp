@@ -14,6 +14,8 @@
 #include "core/kjstr.h"
 #include "net/KJListCache.h"
 #include "net/KJNetDef.h"
+#include "core/KJUserInfo.h"
+#include "screens/main/AddMoney.h"
 #include "screens/main/IBookcaseBoard.h"
 #include "screens/main/IChannelBoard.h"
 #include "screens/main/IContentBoard.h"
@@ -79,6 +81,14 @@ constexpr uint32_t kClockTick = 0x5503;
 constexpr uintptr_t kOnlineItem = 0;
 constexpr uintptr_t kSubMenuItem = 4;
 constexpr uintptr_t kSwitchUserItem = 5;
+// Sub-menu items: the two SMS entries, card top-up, cancel the subscription.
+constexpr uintptr_t kSmsMonthlyItem = 0;
+constexpr uintptr_t kSmsTopUpItem = 1;
+constexpr uintptr_t kCancelItem = 3;
+constexpr uintptr_t kSubHelpItem = 4;
+constexpr int16_t kNotYetTip = 189;
+constexpr int16_t kRunsOutTip = 193;
+constexpr int16_t kNoSubscriptionTip = 161;
 constexpr uint8_t kRegSwitchUser = 1;
 constexpr uint8_t kRegEditPassword = 2;
 constexpr uint8_t kRegEditMobile = 3;
@@ -194,6 +204,7 @@ KJMain::~KJMain() {
     delete m_leftArrow;
     delete m_exitBox;
     delete m_wrongIdBox;
+    delete m_topUpBoard;
 }
 
 uint8_t KJMain::CurrentTab() { return KJGStatus::GetInst()->GetStats()->GetLastTopIdx(); }
@@ -384,6 +395,25 @@ void KJMain::AddMain() {
     m_mainStatic->RePaintThis();
 }
 
+void KJMain::GotoBaoYue(int32_t mode) {
+    ReMoveMain();
+    CloseTopUp();
+    m_topUpBoard = new AddMoney(this, static_cast<int16_t>(mode));
+    m_root->AddUI({0, 0}, m_topUpBoard, 0, 1);
+    // The screen takes the keys: it presses its soft buttons itself.
+    m_root->SetFocusToUI(m_topUpBoard, 1);
+    m_root->RePaint();
+}
+
+void KJMain::CloseTopUp() {
+    if (m_topUpBoard == nullptr) {
+        return;
+    }
+    m_root->RemoveUI(m_topUpBoard, 0, 0);
+    delete m_topUpBoard;
+    m_topUpBoard = nullptr;
+}
+
 void KJMain::AddWrongIDMsgBox() {
     if (m_wrongIdShown != 0) {
         return;
@@ -419,6 +449,9 @@ void KJMain::OnWrongIdAnswer(uintptr_t answer) {
     Unbusy(m_titlePage, &IStoreBoard::StopFlashMagBoard);
     Unbusy(m_channelBoard, &IChannelBoard::StopFlashUINet);
     Unbusy(m_newsItem, &INewsItemBoard::StopFlashUIContent);
+    if (m_topUpBoard != nullptr) {
+        m_topUpBoard->RePaintThis();
+    }
     m_mainStatic->RePaintThis();
     m_menuBar->RePaintThis();
 }
@@ -436,8 +469,9 @@ void KJMain::OnLine() { ShowTip(KJGStatus::GetInst()->GetTiShi(kOnlineTip)); }
 
 void KJMain::OffLine() { ShowTip(KJGStatus::GetInst()->GetTiShi(kOfflineTip)); }
 
-void KJMain::LoadMagFailedTiShi() {
-    const kjchar* text = KJGStatus::GetInst()->GetTiShi(kLoadFailedTip);
+void KJMain::LoadMagFailedTiShi() { TipBoth(KJGStatus::GetInst()->GetTiShi(kLoadFailedTip)); }
+
+void KJMain::TipBoth(const kjchar* text) {
     if (m_contentBoard != nullptr) {
         m_contentBoard->AddTiShi(1, text);
     }
@@ -498,6 +532,9 @@ void KJMain::SetTime(_zTMSG clock) {
     }
     if (m_newsItem != nullptr) {
         m_newsItem->SetTimerCon(clock);
+    }
+    if (m_topUpBoard != nullptr) {
+        m_topUpBoard->SetTimerAddMoney(clock);
     }
 }
 
@@ -659,6 +696,10 @@ int KJMain::OnSysMSGHandle(_zTMSG msg) {
         break;
     case NAV_ASK_DELETE:
         AskDelete();
+        break;
+    case NAV_TOPUP_CLOSED:
+        CloseTopUp();
+        AddMain();
         break;
     case MSG_TIMER_FIRED:
         PostMSG({MSG_TIMER_START, TIMER_TICK, 1000, 0});
@@ -1130,9 +1171,9 @@ void KJMain::ToDoMenuMsg(_zTMSG msg) {
         return;
     }
     StopBoardsBusy();
-    // The sub-menu's items come with the top-up and settings screens.
     if (msg.p1 == KJMainMenu::kSubMenuId && !ReducedMenu()) {
         m_menuBar->SetUIPostion();
+        OnSubMenuChoice(msg.p2);
         return;
     }
     if (msg.p1 == KJMainMenu::kMenuId) {
@@ -1162,6 +1203,28 @@ void KJMain::OnPopupChoice(_zTMSG msg) {
     default:
         break;
     }
+}
+
+// The help item comes with the settings screen.
+void KJMain::OnSubMenuChoice(uintptr_t item) {
+    if (item == kSubHelpItem) {
+        return;
+    }
+    if (item == kSmsMonthlyItem || item == kSmsTopUpItem) {
+        TipBoth(KJGStatus::GetInst()->GetTiShi(kNotYetTip));
+        return;
+    }
+    if (item != kCancelItem) {
+        GotoBaoYue(static_cast<int32_t>(item));
+        return;
+    }
+    const _GET_BALANCE_ACK account = KJUserInfo::GetInst()->GetUserAccount();
+    if (account.smsSubscribed == 1 && account.cancellable == 1) {
+        GotoBaoYue(account.subscriptionKind == 1 ? ADDMONEY_SMS_MONTHLY_CANCEL : ADDMONEY_VIP_CANCEL);
+        return;
+    }
+    const bool runsOut = account.smsSubscribed == 1 && account.cancellable == 0;
+    TipBoth(KJGStatus::GetInst()->GetTiShi(runsOut ? kRunsOutTip : kNoSubscriptionTip));
 }
 
 UIMessage* KJMain::AddBox(int16_t text, int32_t tag) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+class AddMoney;
 class IBookcaseBoard;
 class IChannelBoard;
 class IContentBoard;
@@ -70,6 +71,8 @@ public:
     // Takes the tab parts off the root board for a full-screen board of view 7, and back.
     void ReMoveMain();
     void AddMain();
+    // The top-up and subscription screen in an ADDMONEY_ mode, in place of the tab view.
+    void GotoBaoYue(int32_t mode);
 
     // The rejected-account box, once however many boards report it.
     void AddWrongIDMsgBox();
@@ -118,6 +121,7 @@ public:
     KJMainMenu* GetMenuBar() const { return m_menuBar; }
     UIMessage* GetExitBox() const { return m_exitBox; }
     UIMessage* GetDeleteBox() const { return m_deleteBox; }
+    AddMoney* GetTopUpBoard() const { return m_topUpBoard; }
     // 1: the next notification for the current tab enters it again.
     void SetReenterTab(uint32_t on) { m_reenterTab = on; }
     bool IsReenterTab() const { return m_reenterTab != 0; }
@@ -148,6 +152,9 @@ private:
     UIMessage* AddBox(int16_t text, int32_t tag);
     void CloseBox(UIMessage*& box);
     void OnPopupChoice(_zTMSG msg);
+    void OnSubMenuChoice(uintptr_t item);
+    void TipBoth(const kjchar* text);
+    void CloseTopUp();
     void ShowTip(const kjchar* text);
     void AddBookcase(int32_t startView);
     void MakeBookcase(int32_t startView);
@@ -190,6 +197,7 @@ private:
     UIMessage* m_wrongIdBox = nullptr;
     UIMessage* m_exitBox = nullptr;
     UIMessage* m_deleteBox = nullptr;
+    AddMoney* m_topUpBoard = nullptr;
     _MAG_CATALOG_ITEM* m_hotRecord = nullptr;
     std::unique_ptr<kjchar[]> m_channelTitle;
     std::unique_ptr<char[]> m_channelUrl;

@@ -19,4 +19,5 @@ constexpr uint32_t NAV_ASK_EXIT = 0x2162;         // exit button or right soft k
 constexpr uint32_t NAV_EDIT_ACCOUNT = 0x2163;     // p2 0 password, else mobile number
 constexpr uint32_t NAV_OPEN_HOT_TITLE = 0x2165;   // the bookcase's hot list
 constexpr uint32_t NAV_HOT_TITLE_CLOSED = 0x2166; // the hot list's store page closed
+constexpr uint32_t NAV_TOPUP_CLOSED = 0x2167;     // p1 the top-up screen's mode
 constexpr uint32_t NAV_ASK_DELETE = 0x216A;       // delete in the bookcase's download list
