@@ -75,6 +75,15 @@ TEST_F(KJTextLayoutTest, SmallOverflowAtLineStartIsDrawnWhole) {
     EXPECT_EQ(consumed, 9);
 }
 
+TEST_F(KJTextLayoutTest, AWideFirstLetterDoesNotPushTheCutPastTheEdge) {
+    s.SetCharWidth(u'W', 12);
+    std::u16string text = u"ab Wabcdefghij";
+    Lay(text, 60, 100);
+    // 18 + 12 + 24 + the hyphen's 6 = 60: the cut and its hyphen stay inside the edge's 4 pixels.
+    EXPECT_EQ(s.Texts(), (Lines{u"ab Wabcd", u"-", u"efghij"}));
+    EXPECT_EQ(Origins(), (std::vector<std::string>{"100 200", "154 200", "100 212"}));
+}
+
 TEST_F(KJTextLayoutTest, LongWordAtTheEndOfALineIsHyphenated) {
     std::u16string text = u"ab abcdefghijkl";
     Lay(text, 60, 100);
