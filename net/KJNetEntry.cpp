@@ -57,6 +57,10 @@ uint32_t KJNetEntry::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t pr
 
 void KJNetEntry::StopStreamLoad() { Transaction()->StopStreamLoad(); }
 
+uint32_t KJNetEntry::ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) {
+    return Transaction()->ModifyUserInfo(mobile, password, nick);
+}
+
 void KJNetEntry::SetPagePriority(uint16_t index) { Transaction()->SetPagePriority(index); }
 
 void KJNetEntry::SetList2File(KJCommList* list, uint8_t kind) {

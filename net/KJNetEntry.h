@@ -20,6 +20,7 @@ public:
     void HeartbeatConnectPro() override;
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
     void StopStreamLoad() override;
+    uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
 
     // PostMsg above serves the page lists too.
     void SetMagLoaded(uint32_t id, uint8_t flag) override;
