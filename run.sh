@@ -3,9 +3,10 @@
 # display exists, otherwise on Qt's VNC platform on a loopback port. Installs what is missing on a
 # Debian 12 machine first.
 #
-#   ./run.sh           the device (build/device) is kept between runs, so a second run skips
-#                      the terms screen
-#   ./run.sh --fresh   starts on an empty device
+#   ./run.sh           the device (build/device) and the service's accounts
+#                      (build/service-accounts.json) are kept between runs, so a second run skips
+#                      the terms screen and logs in by itself
+#   ./run.sh --fresh   starts on an empty device with no accounts
 #
 # Environment: KJ_VNC_PORT (first VNC port tried, default 5900), KJ_INPUT_SCRIPT (steps fed to the
 # reader, see platform/ScriptRunner.h), KJ_OPEN_ISSUE (a magazine file the reader opens at the
@@ -33,7 +34,8 @@ echo "== building the reader into $dist"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKJ_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${KJ_JOBS:-6}" --target kjreader tulve kj_loopbind kj_demo_issues
 
-[ -z "$fresh" ] || rm -rf "$device"
+accounts=$build/service-accounts.json
+[ -z "$fresh" ] || rm -rf "$device" "$accounts"
 mkdir -p "$device/mmc/mmca1" # a memory card is in the phone
 # The SMS centre's folders, at the device's default places (platform/ZSMSSession.h).
 mkdir -p "$device/sms/outbox" "$device/sms/inbox"
@@ -53,7 +55,7 @@ service_out=$build/service.out
 ready=""
 for n in $(seq 2 60); do
     python3 tools/service --addr "127.0.0.$n" --content data/demo/service \
-        --log "$build/service-requests.log" --gateway --address-files "$dist/icon" \
+        --accounts "$accounts" --log "$build/service-requests.log" --gateway --address-files "$dist/icon" \
         --sms-outbox "$device/sms/outbox" --sms-inbox "$device/sms/inbox" \
         --sms-script data/demo/sms-answers.txt \
         --parent-pid $$ >"$service_out" 2>"$build/service.err" &

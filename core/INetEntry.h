@@ -34,7 +34,10 @@ public:
     // network-use mode forbids it), 1 queued with nothing usable yet, 2 queued while cached or
     // partly downloaded data can be used at once. Dispatcher thread.
     virtual uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) = 0;
-    // Ends the foreground download; its file keeps what arrived. Dispatcher thread.
+    // The channel whose news lists the next feed requests ask for (copied). Dispatcher thread.
+    virtual void SetUrlClassID(const char* classId) = 0;
+    // Stops the foreground load of an issue's pages (no reading screen shows them). Dispatcher
+    // thread.
     virtual void StopStreamLoad() = 0;
     // Sends a change of the user's account; a null value keeps the stored one. 0 when all are
     // null (nothing sent). Dispatcher thread.

@@ -90,3 +90,23 @@ int KJBookmarks::ResetMarkCount(KJCommList* list, uint32_t id) {
     });
     return Saved(list, changed);
 }
+
+int KJBookmarks::KeepMarks(KJCommList* list, uint32_t id, const uint8_t (&keep)[KJ_MARK_MAX]) {
+    int changed = KJWithLoadRecord(list, id, 0, [&keep](_MAG_LOAD_LIST& record) {
+        uint16_t count = std::min<uint16_t>(record.markCount, KJ_MARK_MAX);
+        uint16_t kept = 0;
+        for (uint16_t i = 0; i < count; ++i) {
+            if (keep[i] == 0) {
+                continue;
+            }
+            if (kept != i) {
+                memcpy(record.markText[kept], record.markText[i], sizeof(record.markText[kept]));
+                record.markPage[kept] = record.markPage[i];
+            }
+            ++kept;
+        }
+        record.markCount = kept;
+        return 1;
+    });
+    return Saved(list, changed);
+}

@@ -25,4 +25,7 @@ public:
     static uint16_t GetMarkCount(KJCommList* list, uint32_t id);
     // The count only; texts and pages stay. 1, or 0 when not found.
     static int ResetMarkCount(KJCommList* list, uint32_t id);
+    // Keeps the bookmarks whose keep byte is set, in their order, and drops the others, with one
+    // save: a stop half-way cannot lose the kept ones. 1, or 0 when not found.
+    static int KeepMarks(KJCommList* list, uint32_t id, const uint8_t (&keep)[KJ_MARK_MAX]);
 };

@@ -119,6 +119,10 @@ void* KJCommList::Value(uint16_t index) {
 
 void KJCommList::Swap(uint16_t a, uint16_t b) {
     KJCriLock lock(m_lock);
+    SwapLocked(a, b);
+}
+
+void KJCommList::SwapLocked(uint16_t a, uint16_t b) {
     if (a == b) {
         return;
     }

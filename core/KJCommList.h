@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
+#include <vector>
 
 class KJCommList {
     struct Node {
@@ -36,6 +37,7 @@ public:
         uint16_t Length() const { return m_list.Length(); }
         void* Value(uint16_t index) const { return m_list.ValueLocked(index); }
         void DeleteList() { m_list.DeleteLocked(); }
+        void Swap(uint16_t a, uint16_t b) { m_list.SwapLocked(a, b); }
         // The first value (a T) that match(const T&) accepts, or null.
         template <typename T, typename Match> T* FindIf(Match&& match) const {
             for (Node* n = m_list.m_head; n != nullptr; n = n->next) {
@@ -82,6 +84,40 @@ public:
         });
     }
 
+    // Copies of the first most values (each a T), taken in one step, for walks that call out or
+    // take other locks.
+    template <typename T> std::vector<T> Copies(size_t most = kNotFound) {
+        return WithLock([most](Locked& list) {
+            std::vector<T> out;
+            for (Node* n = list.m_list.m_head; n != nullptr && out.size() < most; n = n->next) {
+                if (n->value != nullptr) {
+                    out.push_back(*static_cast<const T*>(n->value));
+                }
+            }
+            return out;
+        });
+    }
+    // Empties the list and fills it with copies of records in one step, so a reader sees the old
+    // values or the new ones, never an empty or half-filled list: how many went in.
+    template <typename T> size_t Refill(const T* records, size_t n) {
+        return WithLock([&](Locked& list) { return RefillLocked(list, records, n); });
+    }
+    template <typename T> static size_t RefillLocked(Locked& list, const T* records, size_t n) {
+        list.DeleteList();
+        for (size_t i = 0; i < n; ++i) {
+            T* value = NewValue<T>();
+            if (value == nullptr) {
+                return i;
+            }
+            *value = records[i];
+            if (list.Append(value) == 0) {
+                free(value);
+                return i;
+            }
+        }
+        return n;
+    }
+
     // Both return 0 (and leave the value with the caller) when the list is full or the index is
     // past the end.
     int Append(void* value);
@@ -104,6 +140,7 @@ private:
     void* ValueLocked(uint16_t index) const;
     void* Unlink(uint16_t index);
     void DeleteLocked();
+    void SwapLocked(uint16_t a, uint16_t b);
 
     KJCriSection m_lock;
     Node* m_head = nullptr;

@@ -390,3 +390,7 @@ uint16_t KJGStatus::GetMarkCount(uint32_t id) {
 int KJGStatus::ResetMarkCount(uint32_t id) {
     return KJBookmarks::ResetMarkCount(KJTulVe::GetInst()->GetLoadList(), id);
 }
+
+int KJGStatus::KeepMarks(uint32_t id, const uint8_t (&keep)[KJ_MARK_MAX]) {
+    return KJBookmarks::KeepMarks(KJTulVe::GetInst()->GetLoadList(), id, keep);
+}

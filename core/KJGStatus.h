@@ -215,6 +215,7 @@ public:
     uint16_t GetPageIndex(uint32_t id, uint16_t i);
     uint16_t GetMarkCount(uint32_t id);
     int ResetMarkCount(uint32_t id);
+    int KeepMarks(uint32_t id, const uint8_t (&keep)[KJ_MARK_MAX]);
 
 private:
     KJGStatus();

@@ -108,6 +108,11 @@ bool KJTulVe::HandlePayMSG(const _zTMSG& msg) {
         return false;
     }
     IPayService* pay = m_payService.load();
+    if (pay == nullptr && id == PAYMSG_START) {
+        // The order is owned by whoever takes it; without a payment service nobody will.
+        delete reinterpret_cast<_USER_PAYMENT*>(msg.p2);
+        return true;
+    }
     if (pay == nullptr || id == PAYMSG_IGNORED) {
         return true;
     }

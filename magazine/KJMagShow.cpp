@@ -1,6 +1,7 @@
 #include "magazine/KJMagShow.h"
 
 #include "core/IMagNet.h"
+#include "core/IPayService.h"
 #include "core/KJFile.h"
 #include "core/KJGStatus.h"
 #include "core/KJGskin.h"
@@ -12,17 +13,28 @@
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "core/KJUserRecord.h"
+#include "core/kjstr.h"
+#include "core/KJQueue.h"
 #include "magazine/KJMag.h"
+#include "magazine/KJMagAddMark.h"
+#include "magazine/KJMagCommend.h"
+#include "magazine/KJMagDelMark.h"
+#include "magazine/KJMagInfo.h"
 #include "magazine/KJMagMainMenu.h"
 #include "magazine/KJMagMarkMenu.h"
 #include "magazine/KJMagMenuFaces.h"
+#include "magazine/KJMagReadMode.h"
 #include "net/KJNetDef.h"
 #include "ui/UIButton.h"
 #include "ui/UIFlash.h"
+#include "ui/UIMessage.h"
 #include "ui/UIMsgID.h"
 #include "ui/UIStatic.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 constexpr uint16_t kReadItem = 1;
@@ -33,6 +45,41 @@ constexpr int32_t kFlashIntervalMs = 500;
 constexpr int32_t kDeadZone = 10;
 constexpr uint8_t kRecordZoom = 3;
 constexpr _zTFONT kTimeFont{13, {0, 82, 169, 0}};
+constexpr _zTPOINT kBoxAt{0, 190};
+// The box reads releases from this corner of the screen.
+constexpr _zTPOINT kBoxPen{3, 196};
+constexpr char kExitStyle = 0x27;
+constexpr char kAskStyle = 0x16;
+constexpr int32_t kAskTag = 7100;
+constexpr int32_t kPriceTag = 5678;
+constexpr int16_t kExitText = 77;
+constexpr int16_t kReadFailedText = 145;
+constexpr int16_t kMarkSuffix = 16;
+constexpr int16_t kFirstTip = 29;
+constexpr int16_t kBuyFailedTip = 48;
+constexpr _zTSIZE kTipCorner{4, 4};
+constexpr _zTCOLOR kTipFill{32, 173, 229, 0};
+constexpr _zTCOLOR kTipFrame{255, 255, 255, 0};
+constexpr _zTFONT kTipFont{12, {65, 80, 123, 0}};
+constexpr int32_t kTipTop = 100;
+constexpr int32_t kTipGap = 5;
+
+const kjchar* Tip(int16_t n) {
+    return KJGStatus::GetInst()->GetTiShi(n);
+}
+
+// "yuan.jiao" of a price carried as yuan << 8 | jiao.
+std::u16string PriceText(uint32_t price) {
+    char text[16];
+    snprintf(text, sizeof(text), "%u.%u", price >> 8, price & 0xFF);
+    return std::u16string(text, text + strlen(text));
+}
+
+void Append(std::u16string& to, const kjchar* text) {
+    if (text != nullptr) {
+        to += text;
+    }
+}
 
 bool Inside(const _zTRECT& r, int32_t x, int32_t y) {
     return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
@@ -88,6 +135,17 @@ KJMagShow::~KJMagShow() {
     delete m_background;
     delete m_mainMenu;
     delete m_markMenu;
+    delete m_readModeMenu;
+    // Open boxes go too: they hide their text fields, which would stay on the next screen.
+    delete m_addMark;
+    delete m_delMark;
+    delete m_commend;
+    delete m_msgBox;
+    // Only when it is still this screen's: the next screen may own it already.
+    UIBoard* root = UIBoard::GetGlobalBoard();
+    if (root->GetUserMsgHandle() == static_cast<UIUserMsgHandle*>(this)) {
+        root->SetUserMsgHandle(nullptr);
+    }
     delete m_menuButton;
     delete m_zoomButton;
     delete m_prevButton;
@@ -162,6 +220,8 @@ void KJMagShow::Initialize() {
     root->SetUserMsgHandle(this);
 
     m_tipShown = 0;
+    m_tipText = Tip(kFirstTip);
+    m_addOpen = m_delOpen = m_commendOpen = 0;
     m_dragged = 0;
     m_selectCount = 0;
     SetReadMode(m_mag->HasBackMap());
@@ -333,6 +393,305 @@ void KJMagShow::CreatMarkMenu() {
     AddUI({m_markRect.x, m_markRect.y}, m_markMenu, 0, 1);
 }
 
+void KJMagShow::CreatReadModeMenu(uint32_t readMode) {
+    if (m_readModeMenu != nullptr) {
+        RemoveUI(m_readModeMenu, 0, 0);
+        delete m_readModeMenu;
+    }
+    m_readModeMenu = new KJMagReadMode(readMode);
+    m_readModeMenu->AdjustArea({SkinInt(0), 58});
+    SetAble(m_readModeMenu, 0);
+    AddUI({SkinInt(0), SkinInt(1)}, m_readModeMenu, 0, 1);
+}
+
+void KJMagShow::AddDialog(UIBoard* dialog) {
+    AddUI({0, 0}, dialog, 0, 1);
+    SetFocusToUI(dialog, 1);
+    Repaint();
+}
+
+void KJMagShow::ProAddMark(int32_t& open) {
+    if (open != 0) {
+        open = 0;
+        return;
+    }
+    DropClosedDialogs();
+    if (m_markMenu->CanAddMark() == 0) {
+        return;
+    }
+    const uint16_t page = static_cast<uint16_t>(m_mag->GetwCurrPageIndex());
+    std::u16string text = PriceText(static_cast<uint32_t>(page) << 8);
+    text.resize(text.find(u'.'));
+    Append(text, KJGStatus::GetInst()->GetText(kMarkSuffix));
+    kjchar name[KJ_MARK_UNITS];
+    kjstrcpy(name, text.c_str(), KJ_MARK_UNITS);
+    m_addMark = new KJMagAddMark(name, m_magId, page, this);
+    open = 1;
+    AddDialog(m_addMark);
+}
+
+void KJMagShow::ProDelMark(int32_t& open) {
+    if (open != 0) {
+        open = 0;
+        return;
+    }
+    DropClosedDialogs();
+    if (m_markMenu->CanDelMark() == 0) {
+        return;
+    }
+    const kjchar* texts[KJ_MARK_MAX] = {};
+    for (int16_t i = 0; i + 2 < m_markMenu->GetTotalCount() && i < static_cast<int16_t>(KJ_MARK_MAX); ++i) {
+        texts[i] = m_markMenu->GetMarkText(i);
+    }
+    m_delMark = new KJMagDelMark(m_magId, texts[0], texts[1], texts[2]);
+    open = 1;
+    AddDialog(m_delMark);
+}
+
+void KJMagShow::ProCommend(int32_t& open) {
+    if (open != 0) {
+        open = 0;
+        return;
+    }
+    DropClosedDialogs();
+    m_commend = new KJMagCommend(nullptr);
+    open = 1;
+    AddDialog(m_commend);
+}
+
+void KJMagShow::AddTip(int show, const kjchar* text) {
+    if (show == 0 && m_tipShown == 0) {
+        return;
+    }
+    m_tipShown = show;
+    if (show == 1) {
+        m_tipText = text;
+    }
+    RePaintThis();
+}
+
+void KJMagShow::ShowTip(KJScreenImage* img) {
+    const int32_t n = static_cast<int32_t>(kjstrlen(m_tipText));
+    if (n <= 0) {
+        return;
+    }
+    int32_t x = 25;
+    int32_t w = 170;
+    if (n <= 5) {
+        x = 70;
+        w = 80;
+    } else if (n <= 8) {
+        x = 50;
+        w = 100;
+    } else if (n <= 11) {
+        x = 35;
+        w = 145;
+    }
+    // The text is laid out in the box's width; a text of more lines than the box holds makes
+    // it taller, so that nothing is cut or runs past its frame.
+    const _zTRECT area{x + 2, kTipTop + 3, w - 4, 0};
+    kjchar* text = const_cast<kjchar*>(m_tipText);
+    const kjchar* starts[4] = {};
+    typeSetInfo lines{starts, 4, 0};
+    uint16_t typeSet = 0;
+    _zTSIZE size{};
+    TextTypeSet(img, static_cast<uint16_t>(area.w), 0, &kTipFont, text, 0, 0, kTipGap, typeSet,
+                size, &lines);
+    int32_t h = n > 14 || lines.used > 1 ? 40 : 20;
+    if (lines.used > 2) {
+        h = std::max(h, size.h + 6);
+    }
+    int32_t consumed = 0;
+    const _zTRECT box{x, kTipTop, w, h};
+    img->FillRoundRect(&box, &kTipCorner, kTipFill);
+    img->RoundRect(&box, &kTipCorner, kTipFrame);
+    const _zTRECT inside{area.x, area.y, area.w, h - 4};
+    DrawText(img, inside, &kTipFont, text, consumed, 0, 0, kTipGap, {0, 0}, nullptr);
+}
+
+void KJMagShow::Post(uint32_t id, uintptr_t p1, intptr_t p2) {
+    if (IMagNet* net = IMagNet::Installed()) {
+        net->PostMsg(id, p1, p2, PRIO_NORMAL);
+    }
+}
+
+void KJMagShow::PutUpBox(BoxKind kind, kjchar* text, char style, int32_t tag) {
+    m_msgBox = new UIMessage(nullptr, text, style, tag);
+    m_boxKind = kind;
+    AddModalUI(kBoxAt, m_msgBox);
+    SetFocusToUI(m_msgBox, 1);
+}
+
+void KJMagShow::CloseBox() {
+    if (m_msgBox == nullptr) {
+        return;
+    }
+    UIMessage* box = m_msgBox;
+    m_msgBox = nullptr;
+    m_boxKind = BOX_NONE;
+    RemoveUI(box, 1, 0);
+    delete box;
+}
+
+void KJMagShow::OnBoxAnswer(uintptr_t answer) {
+    const BoxKind kind = m_boxKind;
+    CloseBox();
+    if (kind != BOX_EXIT) {
+        AddTip(0, nullptr);
+    }
+    const bool left = answer == MSGBOX_LEFT;
+    switch (kind) {
+    case BOX_EXIT:
+        if (!left) {
+            break;
+        }
+        if (m_magId != 0) {
+            KJMagInfo().SetLastRead(m_magId, m_mag->GetwCurrPageIndex());
+        }
+        WirteReadModeIni();
+        PostMSG(MSG_QUIT, 0, 0);
+        break;
+    case BOX_READ_FAILED:
+        if (left) {
+            m_readFailed = -1;
+            Post(REQ_READ_MAG, m_magId, 0);
+        } else {
+            m_readFailed = 0;
+            ChangeRightBT(0, 1);
+        }
+        break;
+    case BOX_PRICE:
+        if (!left) {
+            LeaveForMain();
+            break;
+        }
+        KJTulVe::GetInst()->SetSysMSGHandle(this);
+        if (m_canBuy == 1) {
+            Post(REQ_BUY_MAG, m_titleId, 0);
+        }
+        break;
+    case BOX_NONE:
+        break;
+    }
+}
+
+void KJMagShow::OnReadFailed(uint32_t issue) {
+    m_readFailed = -1;
+    if (issue != m_magId) {
+        return;
+    }
+    m_readFailed = 1;
+    kjchar* text = const_cast<kjchar*>(KJGStatus::GetInst()->GetText(kReadFailedText));
+    if (m_msgBox == nullptr) {
+        PutUpBox(BOX_READ_FAILED, text, kAskStyle, kAskTag);
+    } else {
+        m_msgBox->Style(kAskStyle);
+        m_msgBox->SetMBStcText(text, nullptr);
+        m_boxKind = BOX_READ_FAILED;
+        SetFocusToUI(m_msgBox, 1);
+    }
+    Repaint();
+}
+
+void KJMagShow::OnPrice(uint32_t price, uint32_t issue) {
+    if (issue != m_magId) {
+        return;
+    }
+    KJTulVe* tulve = KJTulVe::GetInst();
+    if (KJGStatus::GetInst()->GetTulveIni().smsSubscribed != 0) {
+        tulve->SetSysMSGHandle(this);
+        Post(REQ_BUY_MAG, m_titleId, 0);
+        return;
+    }
+    if (m_msgBox != nullptr) {
+        return;
+    }
+    const _GET_BALANCE_ACK account = KJUserInfo::GetInst()->GetUserAccount();
+    const uint64_t balance = static_cast<uint64_t>(account.valueA) + account.valueB;
+    m_canBuy = balance >= price ? 1 : 0;
+    std::u16string text;
+    Append(text, Tip(100));
+    text += PriceText(price);
+    Append(text, Tip(56));
+    if (m_canBuy == 0) {
+        text += u",";
+        Append(text, Tip(101));
+        Append(text, Tip(102));
+    }
+    kjstrcpy(m_priceText, text.c_str(), sizeof(m_priceText) / sizeof(m_priceText[0]));
+    PutUpBox(BOX_PRICE, m_priceText, kAskStyle, kPriceTag);
+    UIBoard::GetGlobalBoard()->SetUserMsgHandle(this);
+    PostMSG(MSG_READER_REPAINT, 0, 0);
+}
+
+void KJMagShow::OnBuyResult(uintptr_t result) {
+    CloseBox();
+    if (result == BUYRES_3) {
+        AddTip(1, Tip(kFirstTip));
+    } else {
+        Post(REQ_READ_MAG, m_magId, static_cast<intptr_t>(m_titleId));
+    }
+    Repaint();
+}
+
+void KJMagShow::AddMoneyMSG(_zTMSG msg) {
+    const uint32_t p1 = KJWord32(msg.p1);
+    const uint32_t p2 = KJWord32(msg.p2);
+    auto cancelled = [] {
+        const _GET_BALANCE_ACK account = KJUserInfo::GetInst()->GetUserAccount();
+        return account.smsSubscribed == 1 && account.cancellable == 0 ? int16_t{179}
+                                                                       : int16_t{159};
+    };
+    int16_t tip = -1;
+    switch (msg.id) {
+    case ANS_ERROR:
+        if (p1 == PAYERR_TIMEOUT) {
+            tip = 183;
+        } else if (p1 == PAYERR_SMS_FAILED) {
+            tip = 156;
+        } else if (p1 == PAYERR_REFUSED_2) {
+            tip = 160;
+        } else if (p1 == PAYERR_REFUSED_1) {
+            tip = 101;
+        } else if (p2 == REQ_PAY_BY_CARD) {
+            constexpr int16_t kCard[] = {180, 184, 181, 185};
+            tip = p1 >= NETERR_CARD_135 && p1 < NETERR_CARD_135 + 4 ? kCard[p1 - NETERR_CARD_135]
+                                                                     : int16_t{178};
+        } else if (p2 == REQ_APPLY_VIP) {
+            tip = p1 == NETERR_SRV_128 ? 29 : 177;
+        } else if (p2 == REQ_CANCEL_VIP) {
+            tip = 163;
+        } else if (p1 == PAYERR_NO_SERVICE_NUMBER) {
+            tip = 170;
+        }
+        break;
+    case ANS_VIP_APPLIED:
+        tip = p1 == NETERR_ALREADY_SUBSCRIBED ? 160 : 174;
+        break;
+    case ANS_VIP_CANCELLED:
+        tip = cancelled();
+        break;
+    case ANS_CARD_PAID:
+        tip = 173;
+        break;
+    case ANS_PAY_DONE:
+        AddTip(0, nullptr);
+        if (p1 == PAYOP_SMS_MONTHLY) {
+            tip = 157;
+        } else if (p1 == PAYOP_SMS_TOPUP) {
+            tip = 158;
+        } else if (p1 == PAYOP_SMS_MONTHLY_CANCEL) {
+            tip = cancelled();
+        }
+        break;
+    default:
+        break;
+    }
+    if (tip >= 0) {
+        AddTip(1, Tip(tip));
+    }
+}
+
 void KJMagShow::SetTime(uint32_t hour, uint32_t minute) {
     char text[sizeof(m_time) / sizeof(m_time[0])];
     snprintf(text, sizeof(text), "%u:%02u", hour % 100, minute % 100);
@@ -389,7 +748,11 @@ void KJMagShow::MenuHandle(int act) {
     }
     if (m_markOpen != 0) {
         uint16_t item = m_markMenu->GetIndex();
-        if (item >= 2 && item <= 4) {
+        if (item == 0) {
+            ProAddMark(m_addOpen);
+        } else if (item == 1) {
+            ProDelMark(m_delOpen);
+        } else if (item <= 4) {
             LoadMarkPage(item - 2);
         }
     } else if (m_mainOpen != 0) {
@@ -423,6 +786,12 @@ void KJMagShow::MenuHandle(int act) {
                 return;
             }
             break;
+        case 5:
+            if (m_msgBox == nullptr) {
+                PutUpBox(BOX_EXIT, const_cast<kjchar*>(Tip(kExitText)), kExitStyle, kAskTag);
+                Repaint();
+            }
+            break;
         default:
             break;
         }
@@ -432,18 +801,52 @@ void KJMagShow::MenuHandle(int act) {
 }
 
 int KJMagShow::OnUserMSGHandle(_zTMSG msg) {
-    if (msg.id != MENU_ITEM_CHOSEN) {
+    switch (msg.id) {
+    case UMSG_MSGBOX_RESULT:
+        if (m_msgBox == nullptr) {
+            return 0;
+        }
+        OnBoxAnswer(msg.p1);
+        return 1;
+    case MENU_ITEM_CHOSEN:
+        AddTip(0, nullptr);
+        if (msg.p1 == 0) {
+            OpenMarkMenu(0);
+        }
+        MenuHandle(1);
+        return 1;
+    case MENU_COMMEND_CLOSE:
+        AddTip(0, nullptr);
+        ProCommend(m_commendOpen);
+        return 1;
+    case MENU_MARKS_CHANGED:
+        AddTip(0, nullptr);
+        msg.p1 == 0 ? ProAddMark(m_addOpen) : ProDelMark(m_delOpen);
+        CreatMarkMenu();
+        return 1;
+    default:
         return 0;
     }
-    if (msg.p1 == 0) {
-        OpenMarkMenu(0);
-    }
-    MenuHandle(1);
-    return 1;
 }
 
 int KJMagShow::OnSysMSGHandle(_zTMSG msg) {
+    AddMoneyMSG(msg);
     switch (msg.id) {
+    case ANS_ERROR:
+        if (KJWord32(msg.p2) == REQ_BUY_MAG) {
+            AddTip(1, Tip(kBuyFailedTip));
+            Repaint();
+        }
+        break;
+    case ANS_BUY_RESULT:
+        OnBuyResult(msg.p1);
+        break;
+    case ANS_READ_FAILED:
+        OnReadFailed(KJWord32(msg.p1));
+        break;
+    case ANS_PRICE_PROMPT:
+        OnPrice(KJWord32(msg.p1), KJWord32(msg.p2));
+        break;
     case ANS_PAGE_INDEX:
         if (KJWord32(msg.p1) != m_magId) {
             break;
@@ -506,7 +909,90 @@ int KJMagShow::OnSysMSGHandle(_zTMSG msg) {
     return 1;
 }
 
+void KJMagShow::DropClosedDialogs() {
+    struct Kept {
+        UIBoard* dialog;
+        int32_t open;
+    } kept[] = {{m_commend, m_commendOpen}, {m_addMark, m_addOpen}, {m_delMark, m_delOpen}};
+    for (const Kept& k : kept) {
+        if (k.dialog != nullptr && k.open == 0) {
+            RemoveUI(k.dialog, 0, 0);
+            delete k.dialog;
+        }
+    }
+    m_commend = m_commendOpen != 0 ? m_commend : nullptr;
+    m_addMark = m_addOpen != 0 ? m_addMark : nullptr;
+    m_delMark = m_delOpen != 0 ? m_delMark : nullptr;
+}
+
+int KJMagShow::DialogMSG(_zTMSG msg) {
+    // A flag cleared by a message from outside leaves its box behind.
+    DropClosedDialogs();
+    UIBoard* dialog = nullptr;
+    int32_t* flag = nullptr;
+    if (m_commendOpen != 0) {
+        dialog = m_commend;
+        flag = &m_commendOpen;
+    } else if (m_addOpen != 0) {
+        dialog = m_addMark;
+        flag = &m_addOpen;
+    } else if (m_delOpen != 0) {
+        dialog = m_delMark;
+        flag = &m_delOpen;
+    }
+    if (dialog == nullptr) {
+        return -1;
+    }
+    int result = dialog->MSGHandle(msg);
+    if (*flag == 0) {
+        RemoveUI(dialog, 0, 0);
+        delete dialog;
+        if (flag == &m_commendOpen) {
+            m_commend = nullptr;
+        } else if (flag == &m_addOpen) {
+            m_addMark = nullptr;
+        } else {
+            m_delMark = nullptr;
+            SetVisible(1, 1);
+        }
+    }
+    if (result != 0) {
+        Repaint();
+    }
+    return result;
+}
+
+int KJMagShow::BoxMSG(_zTMSG msg) {
+    if (m_msgBox == nullptr) {
+        return -1;
+    }
+    if (msg.id == MSG_PEN_UP) {
+        return m_msgBox->MSGHandle({msg.id, static_cast<uintptr_t>(X(msg) - kBoxPen.x),
+                                    static_cast<uintptr_t>(Y(msg) - kBoxPen.y), msg.p3});
+    }
+    if (msg.id != MSG_KEY_UP) {
+        return msg.id == MSG_KEY_DOWN ? 0 : -1;
+    }
+    const bool soft = msg.p1 == KEY_SOFT_LEFT || msg.p1 == KEY_SOFT_RIGHT;
+    int result = m_msgBox->MSGHandle(msg);
+    if (!soft && result != 0) {
+        Repaint();
+    }
+    return result;
+}
+
 int KJMagShow::MSGHandle(_zTMSG msg) {
+    int dialog = DialogMSG(msg);
+    if (dialog >= 0) {
+        return dialog;
+    }
+    if (msg.id == MSG_KEY_DOWN || msg.id == MSG_KEY_UP || msg.id == MSG_PEN_UP) {
+        AddTip(0, nullptr);
+    }
+    int boxed = BoxMSG(msg);
+    if (boxed >= 0) {
+        return boxed;
+    }
     int result = 0;
     switch (msg.id) {
     case MSG_KEY_DOWN:
@@ -793,6 +1279,9 @@ int KJMagShow::PenUp(_zTMSG msg) {
 }
 
 void KJMagShow::StaticShow(KJScreenImage* img, _zTPOINT origin) {
+    if (m_delOpen != 0) {
+        return;
+    }
     m_mag->Show(img, origin);
     if (m_zoomed != 0 && m_cursorState < 2) {
         KJResImage* face = m_cursorImage[m_cursorState == 0 ? 0 : 2];
@@ -800,6 +1289,9 @@ void KJMagShow::StaticShow(KJScreenImage* img, _zTPOINT origin) {
         if (face != nullptr) {
             face->MaskDraw(img, mask, origin.x + m_cursor.x, origin.y + m_cursor.y);
         }
+    }
+    if (m_tipShown != 0 && m_tipText != nullptr) {
+        ShowTip(img);
     }
     if (m_mainOpen == 0) {
         return;

@@ -17,11 +17,16 @@
 #include <string>
 
 class KJMag;
+class KJMagAddMark;
+class KJMagCommend;
+class KJMagDelMark;
 class KJMagMainMenu;
 class KJMagMarkMenu;
+class KJMagReadMode;
 class KJResImage;
 class UIButton;
 class UIFlash;
+class UIMessage;
 class UIStatic;
 
 class KJMagShow : public UIBoard,
@@ -54,6 +59,16 @@ public:
     void ProReadMode();
     void LoadMarkPage(int32_t n);
     void CreatMarkMenu();
+    void CreatReadModeMenu(uint32_t readMode);
+    // Open a box when its flag is 0, else only clear the flag: MSGHandle deletes a closed box.
+    void ProAddMark(int32_t& open);
+    void ProDelMark(int32_t& open);
+    void ProCommend(int32_t& open);
+    // show 0 hides a shown tip; show 1 shows text. The text must outlive the tip.
+    void AddTip(int show, const kjchar* text);
+    void ShowTip(KJScreenImage* img);
+    // Top-up, subscription and SMS payment results into tips.
+    void AddMoneyMSG(_zTMSG msg);
     void StartFlashMagShow();
     void StopFlashMagShow();
     void DeleteFlashMagShow();
@@ -77,6 +92,19 @@ public:
     UIButton* GetZoomButton() const { return m_zoomButton; }
     UIFlash* GetFlash() const { return m_flash; }
     int GetNextFlag() const { return m_nextFlag; }
+    UIMessage* GetMsgBox() const { return m_msgBox; }
+    int GetBoxKind() const { return m_boxKind; }
+    int GetReadFailed() const { return m_readFailed; }
+    int IsTipShown() const { return m_tipShown; }
+    const kjchar* GetTipText() const { return m_tipText; }
+    const kjchar* GetPriceText() const { return m_priceText; }
+    KJMagAddMark* GetAddMark() const { return m_addMark; }
+    KJMagDelMark* GetDelMark() const { return m_delMark; }
+    KJMagCommend* GetCommend() const { return m_commend; }
+    KJMagReadMode* GetReadModeMenu() const { return m_readModeMenu; }
+
+    // What the open message box's answer acts on.
+    enum BoxKind { BOX_NONE, BOX_EXIT, BOX_READ_FAILED, BOX_PRICE };
 
 private:
     int KeyUp(_zTMSG msg);
@@ -98,6 +126,18 @@ private:
     // The zoom cursor's size: one step of the cursor and of the view.
     _zTSIZE CursorStep() const;
     UIButton* MakeButton(uint32_t id, _zTSIZE size, uint32_t normal, uint32_t mask);
+    // Input while a box or dialog is up; -1 when there is none.
+    int DialogMSG(_zTMSG msg);
+    void DropClosedDialogs();
+    int BoxMSG(_zTMSG msg);
+    void PutUpBox(BoxKind kind, kjchar* text, char style, int32_t tag);
+    void CloseBox();
+    void OnBoxAnswer(uintptr_t answer);
+    void OnReadFailed(uint32_t issue);
+    void OnPrice(uint32_t price, uint32_t issue);
+    void OnBuyResult(uintptr_t result);
+    void AddDialog(UIBoard* dialog);
+    void Post(uint32_t id, uintptr_t p1, intptr_t p2);
 
     int32_t m_w = 240;
     int32_t m_h = 320;
@@ -138,4 +178,16 @@ private:
     // The second word of the issue's download record, not the issue id.
     uint32_t m_titleId = 0;
     int32_t m_readFailed = -1;
+    UIMessage* m_msgBox = nullptr;
+    BoxKind m_boxKind = BOX_NONE;
+    int32_t m_canBuy = 0;
+    kjchar m_priceText[64] = {};
+    const kjchar* m_tipText = nullptr;
+    KJMagAddMark* m_addMark = nullptr;
+    KJMagDelMark* m_delMark = nullptr;
+    KJMagCommend* m_commend = nullptr;
+    int32_t m_addOpen = 0;
+    int32_t m_delOpen = 0;
+    int32_t m_commendOpen = 0;
+    KJMagReadMode* m_readModeMenu = nullptr;
 };

@@ -51,22 +51,10 @@ int64_t EpochOf(const _KJTIME& t) {
     return static_cast<int64_t>(mktime(&parts));
 }
 
-// Empties a shared list and fills it with copies of records, as one step for its readers.
+// Refills a shared list in one step of its lock: a screen walking it sees the old list or the new.
 template <typename T> void Refill(KJCommList* list, const std::vector<T>& records) {
-    if (list == nullptr) {
-        return;
-    }
-    list->DeleteList();
-    for (const T& r : records) {
-        T* value = KJCommList::NewValue<T>();
-        if (value == nullptr) {
-            return;
-        }
-        *value = r;
-        if (list->Append(value) == 0) {
-            free(value);
-            return;
-        }
+    if (list != nullptr) {
+        list->Refill(records.data(), records.size());
     }
 }
 
@@ -357,25 +345,25 @@ void CCommonLogicHandler::SetUsersList(uint32_t userId) {
     if (m_users == nullptr) {
         return;
     }
-    std::vector<uint32_t> ids{userId};
-    for (uint16_t i = 0; i < m_users->Length() && ids.size() < kMaxUsers; ++i) {
-        auto* value = static_cast<const uint32_t*>(m_users->Value(i));
-        if (value != nullptr && *value != userId) {
-            ids.push_back(*value);
+    // Read and refilled in one step: the protocol fills the same list on the worker.
+    m_users->WithLock([userId](KJCommList::Locked& users) {
+        std::vector<uint32_t> ids{userId};
+        for (uint16_t i = 0; i < users.Length() && ids.size() < kMaxUsers; ++i) {
+            auto* value = static_cast<const uint32_t*>(users.Value(i));
+            if (value != nullptr && *value != userId) {
+                ids.push_back(*value);
+            }
         }
-    }
-    Refill(m_users, ids);
+        KJCommList::RefillLocked(users, ids.data(), ids.size());
+    });
     WriteUsers();
 }
 
 void CCommonLogicHandler::WriteUsers() {
-    std::vector<uint8_t> bytes;
-    for (uint16_t i = 0; i < m_users->Length(); ++i) {
-        auto* value = static_cast<const uint32_t*>(m_users->Value(i));
-        if (value != nullptr) {
-            const auto* b = reinterpret_cast<const uint8_t*>(value);
-            bytes.insert(bytes.end(), b, b + 4);
-        }
+    const std::vector<uint32_t> ids = m_users->Copies<uint32_t>();
+    std::vector<uint8_t> bytes(ids.size() * 4);
+    if (!ids.empty()) {
+        memcpy(bytes.data(), ids.data(), bytes.size());
     }
     kjchar path[KJPath::kFullUnits];
     KJUserInfo::GetInst()->GetFullPathFileName(LOC_CARD, FOLDER_SYSTEM, kUserListName, path, 1);
@@ -449,18 +437,27 @@ KJCacheState CCommonLogicHandler::IsAvailClassList(uint16_t classId) {
     return CacheOf(path, kFormByClass);
 }
 
+std::vector<uint32_t> CCommonLogicHandler::CatalogueIds(size_t most) {
+    std::vector<uint32_t> ids;
+    if (m_catalog == nullptr) {
+        return ids;
+    }
+    m_catalog->WithLock([&ids, most](KJCommList::Locked& list) {
+        for (uint16_t i = 0; i < list.Length() && ids.size() < most; ++i) {
+            auto* item = static_cast<const _MAG_CATALOG_ITEM*>(list.Value(i));
+            if (item != nullptr) {
+                ids.push_back(item->magId);
+            }
+        }
+    });
+    return ids;
+}
+
 bool CCommonLogicHandler::CoversPresent() {
     if (m_catalog == nullptr) {
         return true;
     }
-    std::vector<uint32_t> ids;
-    for (uint16_t i = 0; i < m_catalog->Length() && i < 255; ++i) {
-        auto* item = static_cast<const _MAG_CATALOG_ITEM*>(m_catalog->Value(i));
-        if (item != nullptr) {
-            ids.push_back(item->magId);
-        }
-    }
-    for (uint32_t id : ids) {
+    for (uint32_t id : CatalogueIds(255)) {
         if (!KJListCache::HasCover(id)) {
             return false;
         }
@@ -616,18 +613,17 @@ uint32_t CCommonLogicHandler::CreateXMLFile(const char* name, const uint8_t* dat
 namespace {
 bool NeverCharged() { return Ini().accountMode == 2; }
 
-// A heap copy of a record, taken under its lock: the request carries its own, so a later change
-// cannot alter one on its way.
-template <typename T> T* Copy(std::mutex& lock, const T& record) {
+// A copy of a record, taken under its lock: the request carries its own, so a later change cannot
+// alter one on its way.
+template <typename T> T Copy(std::mutex& lock, const T& record) {
     std::lock_guard<std::mutex> hold(lock);
-    return new T(record);
+    return record;
 }
 
-// Posts a record as p1 of a request, whose builder frees it; a refused one is freed here.
-template <typename T> void PostOwned(IThreadTranslate* translate, uint32_t id, T* record) {
-    if (translate == nullptr ||
-        translate->PostMsg(id, reinterpret_cast<uintptr_t>(record), 0, PRIO_FIRST) == 0) {
-        delete record;
+// Posts a record as p1 of a request; the queue keeps a copy of its own (KJQueuedText).
+template <typename T> void PostRecord(IThreadTranslate* translate, uint32_t id, const T* record) {
+    if (translate != nullptr) {
+        translate->PostMsg(id, reinterpret_cast<uintptr_t>(record), 0, PRIO_FIRST);
     }
 }
 
@@ -644,10 +640,10 @@ void CCommonLogicHandler::AskFees(uint8_t kind, uintptr_t id) {
 }
 
 bool CCommonLogicHandler::FeesMissing() {
-    for (uint16_t i = 0; m_catalog != nullptr && i < m_catalog->Length(); ++i) {
-        const _MAG_CATALOG_ITEM* item = static_cast<const _MAG_CATALOG_ITEM*>(m_catalog->Value(i));
+    // The catalogue is copied first: the two list locks are never held together.
+    for (uint32_t id : CatalogueIds(KJCommList::kNotFound)) {
         _MAG_FEE_INFO fee{};
-        if (item != nullptr && !GetMagFee(item->magId, &fee)) {
+        if (!GetMagFee(id, &fee)) {
             return true;
         }
     }
@@ -656,14 +652,15 @@ bool CCommonLogicHandler::FeesMissing() {
 
 bool CCommonLogicHandler::GetMagFee(uint32_t magId, _MAG_FEE_INFO* fee) {
     KJCommList* fees = KJTulVe::GetInst()->GetMagFeeList();
-    for (uint16_t i = 0; fees != nullptr && i < fees->Length(); ++i) {
-        const _MAG_FEE_INFO* f = static_cast<const _MAG_FEE_INFO*>(fees->Value(i));
-        if (f != nullptr && f->magId == magId) {
-            *fee = *f;
-            return true;
-        }
+    if (fees == nullptr || fee == nullptr) {
+        return false;
     }
-    return false;
+    return fees->FindAndChange<_MAG_FEE_INFO>(
+        [magId](const _MAG_FEE_INFO& f) { return f.magId == magId; }, false,
+        [fee](const _MAG_FEE_INFO& f) {
+            *fee = f;
+            return true;
+        });
 }
 
 uint32_t CCommonLogicHandler::MoneyRequest(const _zTMSG& msg) {
@@ -678,12 +675,17 @@ uint32_t CCommonLogicHandler::MoneyRequest(const _zTMSG& msg) {
     case REQ_BUY_MAG:
         Post(PREQ_BUY_MAG, p1, 0, PRIO_NORMAL);
         return 1;
-    case REQ_MODIFY_USER:
-        PostOwned(m_translate, PREQ_MODIFY_USER, Copy(m_userInfoLock, m_userInfo));
+    case REQ_MODIFY_USER: {
+        _USERINFO info = Copy(m_userInfoLock, m_userInfo);
+        PostRecord(m_translate, PREQ_MODIFY_USER, &info);
+        memset(&info, 0, sizeof info);
         return 1;
-    case REQ_NOMINATE_FRIEND:
-        PostOwned(m_translate, PREQ_NOMINATE_FRIEND, Copy(m_userInfoLock, m_nominate));
+    }
+    case REQ_NOMINATE_FRIEND: {
+        const _NOMINATE nominate = Copy(m_userInfoLock, m_nominate);
+        PostRecord(m_translate, PREQ_NOMINATE_FRIEND, &nominate);
         return 1;
+    }
     case REQ_APPLY_VIP:
         Post(PREQ_APPLY_VIP, 0, 0, PRIO_FIRST);
         return 1;
@@ -691,7 +693,7 @@ uint32_t CCommonLogicHandler::MoneyRequest(const _zTMSG& msg) {
         Post(PREQ_CANCEL_VIP, p1, 0, PRIO_FIRST);
         return 1;
     case REQ_PAY_BY_CARD:
-        PostOwned(m_translate, PREQ_PAY_BY_CARD, reinterpret_cast<_PAYMENT_BY_CARD*>(p1));
+        PostRecord(m_translate, PREQ_PAY_BY_CARD, reinterpret_cast<const _PAYMENT_BY_CARD*>(p1));
         return 1;
     case PAYMSG_START:
     case PAYMSG_CANCEL:

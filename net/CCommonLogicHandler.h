@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class IThreadTranslate;
 class KJCommList;
@@ -62,6 +63,8 @@ public:
     KJCacheState IsAvailFile(const kjchar* path, uint32_t minutes, bool useNow);
     // Whether every title of the catalogue list has its cover on the card.
     bool CoversPresent();
+    // The magazine ids of the first most catalogue titles, copied in one step of its lock.
+    std::vector<uint32_t> CatalogueIds(size_t most);
 
     // The user's data change: each text given (cut to its field), or the stored one; queues the
     // change. 0 (nothing queued) when all three are null. Any thread.

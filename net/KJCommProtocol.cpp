@@ -20,6 +20,7 @@
 #include "net/KJMoneyPackets.h"
 #include "net/KJNetConfig.h"
 #include "net/KJNetDef.h"
+#include "net/KJQueuedText.h"
 #include "net/KJServerLinkFactory.h"
 
 #include <algorithm>
@@ -195,7 +196,15 @@ KJCommProtocol::KJCommProtocol(IServerLinkFactory* factory)
     });
 }
 
-KJCommProtocol::~KJCommProtocol() = default;
+KJCommProtocol::~KJCommProtocol() {
+    for (KJCommMsgQueue* parked : {&m_parkedAccount, &m_parkedMedia}) {
+        while (parked->GetCount() > 0) {
+            _zTMSG msg{};
+            parked->Pop(msg);
+            KJQueuedText::Release(msg);
+        }
+    }
+}
 
 void KJCommProtocol::SetThreadTranslatePointer(IThreadTranslate* translate) {
     m_translate = translate;
@@ -358,13 +367,11 @@ uint32_t KJCommProtocol::Build(const Request& row, const _zTMSG& msg, uint32_t i
         return UserBuyMag(ip, port, KJWord32(msg.p1));
     case PREQ_MODIFY_USER:
         return ModifyUser(ip, port, reinterpret_cast<_USERINFO*>(msg.p1));
-    case PREQ_NOMINATE_FRIEND: {
-        std::unique_ptr<_NOMINATE> nominate(reinterpret_cast<_NOMINATE*>(msg.p1));
-        if (nominate) {
+    case PREQ_NOMINATE_FRIEND:
+        if (const auto* nominate = reinterpret_cast<const _NOMINATE*>(msg.p1)) {
             SetNominate(*nominate);
         }
         return NominateFriend(ip, port);
-    }
     case PREQ_PAY_BY_CARD:
         return PaymentByCard(ip, port, reinterpret_cast<_PAYMENT_BY_CARD*>(msg.p1));
     case PREQ_GET_PAYMENT_INFO:
@@ -578,15 +585,19 @@ uint32_t KJCommProtocol::Heartbeat(uint32_t ip, uint32_t port) {
 
 uint32_t KJCommProtocol::PushToWaitQueue(const _zTMSG& msg) {
     uint32_t id = KJWord32(msg.id);
-    if (IsParkedAccountId(id)) {
-        m_parkedAccount.PushInBack(msg);
-        return 1;
+    KJCommMsgQueue* parked = IsParkedAccountId(id) ? &m_parkedAccount
+                             : IsParkedMediaId(id) ? &m_parkedMedia
+                                                   : nullptr;
+    if (parked == nullptr) {
+        return 0;
     }
-    if (IsParkedMediaId(id)) {
-        m_parkedMedia.PushInBack(msg);
-        return 1;
+    // The worker frees the request's record once this turn is over: the parked one keeps a copy.
+    const _zTMSG owned = KJQueuedText::Own(msg);
+    if (parked->PushInBack(owned) != KJCommMsgQueue::kPushStored) {
+        KJQueuedText::Release(owned);
+        return 0;
     }
-    return 0;
+    return 1;
 }
 
 uint32_t KJCommProtocol::ResendWaitMessage() {
@@ -598,6 +609,7 @@ uint32_t KJCommProtocol::ResendWaitMessage() {
             _zTMSG msg{};
             parked->Pop(msg);
             Post(KJWord32(msg.id), msg.p1, static_cast<intptr_t>(msg.p2), KJWord32(msg.p3));
+            KJQueuedText::Release(msg);
             break;
         }
     }
@@ -1145,16 +1157,7 @@ uint32_t KJCommProtocol::ReqAllUserIDAck(const uint8_t* body, uint32_t length) {
     }
     if (m_users != nullptr) {
         // Replaced in one step: a screen never reads the list empty or half filled.
-        m_users->WithLock([&ids, n](KJCommList::Locked& users) {
-            users.DeleteList();
-            for (uint32_t i = 0; i < n && i < KJAccountPackets::kMaxUserIds; ++i) {
-                uint32_t* value = KJCommList::NewValue<uint32_t>();
-                *value = ids[i];
-                if (users.Append(value) == 0) {
-                    free(value);
-                }
-            }
-        });
+        m_users->Refill(ids, std::min<size_t>(n, KJAccountPackets::kMaxUserIds));
     }
     return 1;
 }
@@ -1472,14 +1475,14 @@ uint32_t KJCommProtocol::ReqPushMagAck(const uint8_t* body, uint32_t length,
 // ---- money and account changes -------------------------------------------------------------
 
 namespace {
+bool HasFeeLocked(const KJCommList::Locked& fees, uint32_t magId) {
+    return fees.FindIf<_MAG_FEE_INFO>(
+               [magId](const _MAG_FEE_INFO& fee) { return fee.magId == magId; }) != nullptr;
+}
+
 bool HasFee(KJCommList* fees, uint32_t magId) {
-    for (uint16_t i = 0; fees != nullptr && i < fees->Length(); ++i) {
-        const _MAG_FEE_INFO* fee = static_cast<const _MAG_FEE_INFO*>(fees->Value(i));
-        if (fee != nullptr && fee->magId == magId) {
-            return true;
-        }
-    }
-    return false;
+    return fees != nullptr &&
+           fees->WithLock([magId](KJCommList::Locked& l) { return HasFeeLocked(l, magId); });
 }
 } // namespace
 
@@ -1512,12 +1515,11 @@ uint32_t KJCommProtocol::UserBuyMag(uint32_t ip, uint32_t port, uint32_t id) {
 }
 
 uint32_t KJCommProtocol::ModifyUser(uint32_t ip, uint32_t port, _USERINFO* info) {
-    std::unique_ptr<_USERINFO> owned(info);
-    if (!owned) {
+    if (info == nullptr) {
         return 0;
     }
-    uint32_t n = KJMoneyPackets::ModifyUser(m_plain, kPlainSize, GetUserID(), *owned);
-    memset(owned.get(), 0, sizeof *owned);
+    uint32_t n = KJMoneyPackets::ModifyUser(m_plain, kPlainSize, GetUserID(), *info);
+    memset(info, 0, sizeof *info);
     return SendSession(ip, port, CMD_MODIFY_USER, n);
 }
 
@@ -1547,23 +1549,21 @@ uint32_t KJCommProtocol::CancelVIP(uint32_t ip, uint32_t port) {
 }
 
 uint32_t KJCommProtocol::PaymentByCard(uint32_t ip, uint32_t port, _PAYMENT_BY_CARD* card) {
-    std::unique_ptr<_PAYMENT_BY_CARD> owned(card);
-    if (!owned) {
+    if (card == nullptr) {
         return 0;
     }
-    uint32_t n = KJMoneyPackets::PayByCard(m_plain, kPlainSize, GetUserID(), *owned);
+    uint32_t n = KJMoneyPackets::PayByCard(m_plain, kPlainSize, GetUserID(), *card);
     // The card's password is not kept past its packet.
-    memset(owned.get(), 0, sizeof *owned);
+    memset(card, 0, sizeof *card);
     return SendSession(ip, port, CMD_PAY_BY_CARD, n);
 }
 
 uint32_t KJCommProtocol::GetPaymentInfo(uint32_t ip, uint32_t port, _USER_PAYMENT* order) {
-    std::unique_ptr<_USER_PAYMENT> owned(order);
-    if (!owned) {
+    if (order == nullptr) {
         return 0;
     }
     return SendSession(ip, port, CMD_GET_PAYMENT_INFO,
-                       KJMoneyPackets::PaymentInfo(m_plain, kPlainSize, GetUserID(), *owned));
+                       KJMoneyPackets::PaymentInfo(m_plain, kPlainSize, GetUserID(), *order));
 }
 
 uint32_t KJCommProtocol::ReqMagPriceAck(const uint8_t* body, uint32_t length,
@@ -1580,19 +1580,24 @@ uint32_t KJCommProtocol::ReqMagPriceAck(const uint8_t* body, uint32_t length,
         return 0;
     }
     KJCommList* list = KJTulVe::GetInst()->GetMagFeeList();
-    for (const _MAG_FEE_INFO& fee : fees) {
-        if (list == nullptr || HasFee(list, fee.magId)) {
-            continue;
-        }
-        _MAG_FEE_INFO* value = KJCommList::NewValue<_MAG_FEE_INFO>();
-        if (value == nullptr) {
-            break;
-        }
-        *value = fee;
-        if (list->Append(value) == 0) {
-            free(value);
-            break;
-        }
+    if (list != nullptr) {
+        // Checked and added in one step: two answers never add one title twice.
+        list->WithLock([&fees](KJCommList::Locked& l) {
+            for (const _MAG_FEE_INFO& fee : fees) {
+                if (HasFeeLocked(l, fee.magId)) {
+                    continue;
+                }
+                _MAG_FEE_INFO* value = KJCommList::NewValue<_MAG_FEE_INFO>();
+                if (value == nullptr) {
+                    return;
+                }
+                *value = fee;
+                if (l.Append(value) == 0) {
+                    free(value);
+                    return;
+                }
+            }
+        });
     }
     Post(PANS_MAG_PRICE, Low8(matched.p1), Low16(matched.p2), PRIO_NORMAL);
     return 1;

@@ -138,8 +138,8 @@ public:
 
     // Money and account changes. GetMagFeeEx asks the fees of the titles of a cached list that
     // the fee list lacks: 1 sent, 2 none is missing (nothing sent), 0 failure. The user-change,
-    // recommendation, card and order records a request carries are freed whether or not they go
-    // out.
+    // recommendation, card and order records belong to the queued request (KJQueuedText); the
+    // builders wipe the passwords in them once the packet is made.
     uint32_t GetMagFeeEx(uint32_t ip, uint32_t port, uint8_t kind, uint16_t id);
     uint32_t GetMagPrice(uint32_t ip, uint32_t port, const uint32_t* ids, uint8_t n);
     uint32_t UserBuyMag(uint32_t ip, uint32_t port, uint32_t id);

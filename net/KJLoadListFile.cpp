@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -35,15 +36,15 @@ int KJLoadListFile::Save(KJCommList* list) {
     if (list == nullptr) {
         return 0;
     }
-    std::vector<uint8_t> bytes;
-    uint16_t n = list->Length();
-    bytes.reserve(static_cast<size_t>(n) * kRecord);
-    for (uint16_t i = 0; i < n; ++i) {
-        const void* record = list->Value(i);
-        if (record != nullptr) {
-            const auto* b = static_cast<const uint8_t*>(record);
-            bytes.insert(bytes.end(), b, b + kRecord);
-        }
+    // The dispatcher and the worker both save: one save at a time, each writing the list as it
+    // copied it, so the last file written is the latest list. Copied in one step of the list's
+    // lock, written outside it.
+    static std::mutex saving;
+    std::lock_guard<std::mutex> one(saving);
+    const std::vector<_MAG_LOAD_LIST> records = list->Copies<_MAG_LOAD_LIST>();
+    std::vector<uint8_t> bytes(records.size() * kRecord);
+    if (!records.empty()) {
+        memcpy(bytes.data(), records.data(), bytes.size());
     }
     kjchar path[KJPath::kFullUnits];
     PathIn(LOC_CARD, path, 1);
@@ -78,14 +79,10 @@ int KJLoadListFile::LoadBytes(KJCommList* list, const uint8_t* data, uint32_t si
         (size > 0 && data == nullptr)) {
         return 0;
     }
-    list->DeleteList();
-    for (uint32_t at = 0; at < size; at += kRecord) {
-        auto* record = KJCommList::NewValue<_MAG_LOAD_LIST>();
-        memcpy(record, data + at, kRecord);
-        if (!list->Append(record)) {
-            free(record);
-            break;
-        }
+    std::vector<_MAG_LOAD_LIST> records(size / kRecord);
+    if (size > 0) {
+        memcpy(records.data(), data, size);
     }
+    list->Refill(records.data(), records.size());
     return 1;
 }

@@ -28,13 +28,14 @@ bool Unfinished(const _MAG_LOAD_LIST& r) {
     return r.missionKind == LOADKIND_DOWNLOAD && r.complete == 0;
 }
 
-_MAG_LOAD_LIST* At(KJCommList* list, uint16_t i) {
-    return static_cast<_MAG_LOAD_LIST*>(list->Value(i));
+const _MAG_LOAD_LIST* At(const KJCommList::Locked& list, uint16_t i) {
+    return static_cast<const _MAG_LOAD_LIST*>(list.Value(i));
 }
 
-// The index of the first record match accepts, or KJCommList::kNotFound.
-template <typename Match> uint16_t IndexWhere(KJCommList* list, Match&& match) {
-    uint16_t n = list->Length();
+// The index of the first record match accepts, or KJCommList::kNotFound; inside a step of the
+// list's lock, as every index is only good until the lock is let go.
+template <typename Match> uint16_t IndexWhere(const KJCommList::Locked& list, Match&& match) {
+    uint16_t n = list.Length();
     for (uint16_t i = 0; i < n; ++i) {
         const _MAG_LOAD_LIST* r = At(list, i);
         if (r != nullptr && match(*r)) {
@@ -44,7 +45,7 @@ template <typename Match> uint16_t IndexWhere(KJCommList* list, Match&& match) {
     return KJCommList::kNotFound;
 }
 
-uint16_t IndexOf(KJCommList* list, uint32_t id) {
+uint16_t IndexOf(const KJCommList::Locked& list, uint32_t id) {
     return IndexWhere(list, [id](const _MAG_LOAD_LIST& r) { return r.magId == id; });
 }
 
@@ -56,12 +57,12 @@ template <typename Change> bool ChangeRecord(KJCommList* list, uint32_t id, Chan
     });
 }
 
-void MoveToFront(KJCommList* list, uint16_t i) {
+void MoveToFront(KJCommList::Locked& list, uint16_t i) {
     if (i == KJCommList::kNotFound || i == 0) {
         return;
     }
-    void* record = list->Separate(i);
-    if (record != nullptr && !list->Insert(0, record)) {
+    void* record = list.Separate(i);
+    if (record != nullptr && !list.Insert(0, record)) {
         free(record);
     }
 }
@@ -124,7 +125,11 @@ void KJLoadMissions::AddNew(uint32_t id, uint8_t kind) {
         return;
     }
     _MAG_LOAD_LIST* made = NewRecord(id, found, kind);
-    if (!LoadList()->Append(made)) {
+    // Another thread may have added the issue since it was looked for: one record an issue.
+    bool added = LoadList()->WithLock([made, id](KJCommList::Locked& list) {
+        return IndexOf(list, id) == KJCommList::kNotFound && list.Append(made) != 0;
+    });
+    if (!added) {
         free(made);
         return;
     }
@@ -166,18 +171,22 @@ void KJLoadMissions::AddMagToLoadingList(uint32_t id, uint8_t kind) {
 }
 
 void KJLoadMissions::SetMagReaded(uint32_t id, uint8_t mark) {
-    KJCommList* list = LoadList();
-    bool known = ChangeRecord(list, id, [mark](_MAG_LOAD_LIST& r) {
-        // "Loaded in the background" never hides that the user opened the issue.
-        if (mark != 2 || r.readMark == 0) {
-            r.readMark = mark;
+    bool known = LoadList()->WithLock([id, mark](KJCommList::Locked& list) {
+        uint16_t i = IndexOf(list, id);
+        if (i == KJCommList::kNotFound) {
+            return false;
         }
+        auto* r = static_cast<_MAG_LOAD_LIST*>(list.Value(i));
+        // "Loaded in the background" never hides that the user opened the issue.
+        if (mark != 2 || r->readMark == 0) {
+            r->readMark = mark;
+        }
+        MoveToFront(list, i);
+        return true;
     });
-    if (!known) {
-        return;
+    if (known) {
+        SaveList();
     }
-    MoveToFront(list, IndexOf(list, id));
-    SaveList();
 }
 
 void KJLoadMissions::SetMagLoaded(uint32_t id, uint8_t flag) {
@@ -208,14 +217,16 @@ void KJLoadMissions::StartLoadMission(uint32_t id, uint8_t on) {
         return;
     }
     SetRunning(1);
-    KJCommList* list = LoadList();
-    uint16_t i =
-        IndexWhere(list, [id](const _MAG_LOAD_LIST& r) { return r.magId == id && Unfinished(r); });
+    uint16_t i = LoadList()->WithLock([id](KJCommList::Locked& list) {
+        uint16_t at = IndexWhere(
+            list, [id](const _MAG_LOAD_LIST& r) { return r.magId == id && Unfinished(r); });
+        MoveToFront(list, at);
+        return at;
+    });
     if (i == KJCommList::kNotFound) {
         return;
     }
     if (i != 0) {
-        MoveToFront(list, i);
         m_translate->PostMsg(REQ_BACK_SWITCH, id, 0, PRIO_BACKGROUND);
     }
     LoopLoadMag();
@@ -225,28 +236,34 @@ void KJLoadMissions::LoopLoadMag() {
     if (KJUserInfo::GetInst()->GetPrivateIni().downloading != 1) {
         return;
     }
-    KJCommList* list = LoadList();
-    uint16_t i = IndexWhere(list, Unfinished);
-    if (i == KJCommList::kNotFound) {
-        return;
+    uint32_t next = LoadList()->WithLock([](KJCommList::Locked& list) -> uint32_t {
+        uint16_t i = IndexWhere(list, Unfinished);
+        if (i == KJCommList::kNotFound) {
+            return 0;
+        }
+        uint32_t id = At(list, i)->magId;
+        list.Swap(0, i);
+        return id;
+    });
+    if (next != 0) {
+        m_translate->PostMsg(REQ_BACK_SWITCH, next, 1, PRIO_BACKGROUND);
     }
-    m_translate->PostMsg(REQ_BACK_SWITCH, At(list, i)->magId, 1, PRIO_BACKGROUND);
-    list->Swap(0, i);
 }
 
 void KJLoadMissions::SwapMission(int32_t index, int32_t step) {
-    KJCommList* list = LoadList();
-    int32_t n = list->Length();
-    if (index < 0 || index >= n) {
-        return;
-    }
-    for (int32_t j = index + step; j >= 0 && j < n; j += step) {
-        const _MAG_LOAD_LIST* r = At(list, static_cast<uint16_t>(j));
-        if (r != nullptr && Unfinished(*r)) {
-            list->Swap(static_cast<uint16_t>(index), static_cast<uint16_t>(j));
+    LoadList()->WithLock([index, step](KJCommList::Locked& list) {
+        int32_t n = list.Length();
+        if (index < 0 || index >= n) {
             return;
         }
-    }
+        for (int32_t j = index + step; j >= 0 && j < n; j += step) {
+            const _MAG_LOAD_LIST* r = At(list, static_cast<uint16_t>(j));
+            if (r != nullptr && Unfinished(*r)) {
+                list.Swap(static_cast<uint16_t>(index), static_cast<uint16_t>(j));
+                return;
+            }
+        }
+    });
 }
 
 void KJLoadMissions::SwapUp(int32_t index) { SwapMission(index, -1); }
@@ -254,7 +271,6 @@ void KJLoadMissions::SwapUp(int32_t index) { SwapMission(index, -1); }
 void KJLoadMissions::SwapDown(int32_t index) { SwapMission(index, 1); }
 
 uint32_t KJLoadMissions::DeleteMag(uint32_t id, const kjchar* name) {
-    KJCommList* list = LoadList();
     kjchar fileName[KJMagFiles::kNameUnits];
     if (id != 0 && m_files->GetMagName(id, 1, fileName)) {
         m_files->CloseMagFileHandle(id);
@@ -264,10 +280,12 @@ uint32_t KJLoadMissions::DeleteMag(uint32_t id, const kjchar* name) {
         KJI2W(id, edition, 10);
         kjstrcat(edition, u".dat");
         DeleteOnBoth(FOLDER_USER_MAGINI, edition);
-        uint16_t i = IndexOf(list, id);
-        if (i != KJCommList::kNotFound) {
-            list->Remove(i);
-        }
+        LoadList()->WithLock([id](KJCommList::Locked& list) {
+            uint16_t i = IndexOf(list, id);
+            if (i != KJCommList::kNotFound) {
+                list.Remove(i);
+            }
+        });
         SaveList();
     }
     if (name != nullptr && name[0] != 0) {

@@ -331,17 +331,16 @@ int KJMagFiles::GetMagFullName(uint32_t id, kjchar* out) const {
     if (id == 0) {
         return 0;
     }
-    KJCommList* found = KJTulVe::GetInst()->GetLocalMagList();
-    uint16_t n = found->Length();
-    for (uint16_t i = 0; i < n; ++i) {
-        const auto* file = static_cast<const _LOCAL_MAG_FILE*>(found->Value(i));
-        if (file != nullptr && file->magId == id && file->fullPath != nullptr &&
-            kjstrlen(file->fullPath) < KJFile::kPathUnits) {
-            kjstrcpy(out, file->fullPath);
+    return KJTulVe::GetInst()->GetLocalMagList()->FindAndChange<_LOCAL_MAG_FILE>(
+        [id](const _LOCAL_MAG_FILE& file) {
+            return file.magId == id && file.fullPath != nullptr &&
+                   kjstrlen(file.fullPath) < KJFile::kPathUnits;
+        },
+        0,
+        [out](const _LOCAL_MAG_FILE& file) {
+            kjstrcpy(out, file.fullPath);
             return 1;
-        }
-    }
-    return 0;
+        });
 }
 
 bool KJMagFiles::PathIn(uint32_t id, uint8_t root, kjchar* out, char create) const {

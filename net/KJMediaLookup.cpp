@@ -10,21 +10,25 @@ namespace {
 uint32_t Address(uint64_t edition) { return static_cast<uint32_t>(edition & 0xFFFFFFFFu); }
 
 uint32_t FromCatalogue(KJCommList* list, uint32_t issueId) {
-    const uint16_t n = list != nullptr ? list->Length() : 0;
-    for (uint16_t i = 0; i < n; ++i) {
-        const auto* item = static_cast<const _MAG_CATALOG_ITEM*>(list->Value(i));
-        if (item == nullptr) {
-            continue;
-        }
-        const uint8_t editions = item->editionCount < 2 ? item->editionCount : 2;
-        for (uint8_t e = 0; e < editions; ++e) {
-            const _MAG_EDITION& ed = item->editions[e];
-            if (ed.issueId == issueId && ed.valueCount > 0 && Address(ed.values[0]) != 0) {
-                return Address(ed.values[0]);
+    if (list == nullptr) {
+        return 0;
+    }
+    return list->WithLock([issueId](KJCommList::Locked& titles) -> uint32_t {
+        for (uint16_t i = 0; i < titles.Length(); ++i) {
+            const auto* item = static_cast<const _MAG_CATALOG_ITEM*>(titles.Value(i));
+            if (item == nullptr) {
+                continue;
+            }
+            const uint8_t editions = item->editionCount < 2 ? item->editionCount : 2;
+            for (uint8_t e = 0; e < editions; ++e) {
+                const _MAG_EDITION& ed = item->editions[e];
+                if (ed.issueId == issueId && ed.valueCount > 0 && Address(ed.values[0]) != 0) {
+                    return Address(ed.values[0]);
+                }
             }
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 } // namespace

@@ -55,6 +55,10 @@ uint32_t KJNetEntry::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t pr
     return Transaction()->PostMsg(id, p1, p2, priority);
 }
 
+void KJNetEntry::SetUrlClassID(const char* classId) {
+    KJCommProtocol::GetInst()->SetUrlClassID(classId);
+}
+
 void KJNetEntry::StopStreamLoad() { Transaction()->StopStreamLoad(); }
 
 uint32_t KJNetEntry::ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) {

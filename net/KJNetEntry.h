@@ -19,6 +19,7 @@ public:
     void GetLoadMission() override;
     void HeartbeatConnectPro() override;
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+    void SetUrlClassID(const char* classId) override;
     void StopStreamLoad() override;
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
 

@@ -97,10 +97,11 @@ void KJSMSPayService::DoPayStart(_USER_PAYMENT* order) {
     }
     delete m_order;
     m_order = new _USER_PAYMENT(*order);
-    // The request's builder frees the posted order once it is queued.
-    if (Net()->PostMsg(PREQ_GET_PAYMENT_INFO, 0, reinterpret_cast<intptr_t>(order),
-                       PRIO_SESSION) == 0) {
-        delete order;
+    // The queued request keeps a copy of the order.
+    uint32_t queued =
+        Net()->PostMsg(PREQ_GET_PAYMENT_INFO, 0, reinterpret_cast<intptr_t>(order), PRIO_SESSION);
+    delete order;
+    if (queued == 0) {
         ClearLocked();
         PostError(NETERR_SEND_FAILED);
         return;

@@ -38,6 +38,7 @@ public:
     virtual void SetOffImage(KJScreenImage* img);
 
     void SetUserMsgHandle(UIUserMsgHandle* handler) { m_handler = handler; }
+    UIUserMsgHandle* GetUserMsgHandle() const { return m_handler; }
     // The own handler when set (its answer stands), else the board chain, else the application
     // queue (0: posted).
     int SendUserMsg(_zTMSG msg);

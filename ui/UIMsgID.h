@@ -42,6 +42,10 @@ constexpr uint32_t UMSG_TREE_RELAYOUT_COLLAPSE = 0x23E8;
 // choice as MENU_ITEM_CHOSEN_B.
 constexpr uint32_t MENU_ITEM_CHOSEN = 0x5001;
 constexpr uint32_t MENU_ITEM_CHOSEN_B = 0x5004;
+// The reading screen's boxes closing: the recommend box (p1 the key, or 0 for a button) and the
+// bookmark boxes (p1 0 add, 1 delete).
+constexpr uint32_t MENU_COMMEND_CLOSE = 0x5002;
+constexpr uint32_t MENU_MARKS_CHANGED = 0x5003;
 constexpr uint32_t MENU_DOWN = 0x5007;
 constexpr uint32_t MENU_UP = 0x5008;
 constexpr uint32_t MENU_LEFT = 0x5009;

@@ -6,6 +6,7 @@
 
 class SysMSGInterface;
 class UIBoard;
+struct _MAG_CATALOG_ITEM;
 
 class IBookcaseBoard {
 public:
@@ -22,4 +23,8 @@ public:
     virtual void AddUserInfo() = 0;
     // The delete confirmation's answer, handed on by the main screen.
     virtual int OnUserMSGHandle(_zTMSG msg) = 0;
+    // The name of the chosen system message (8-bit text ending in 0, the board's), null when none.
+    virtual const char* GetXmlPath() = 0;
+    // The record chosen in the hot list (the board's), null when none.
+    virtual _MAG_CATALOG_ITEM* GetHotCurSel() = 0;
 };

@@ -12,9 +12,14 @@
 #include "ui/UIUserMsgHandle.h"
 
 #include <cstdint>
+#include <memory>
 
+class AddMoney;
 class IBookcaseBoard;
+class IChannelBoard;
 class IContentBoard;
+class INewsItemBoard;
+class IStoreBoard;
 class KJMainMenu;
 class MainTop;
 class UIBoard;
@@ -23,10 +28,13 @@ class UIMessage;
 class UIStatic;
 struct _MAG_CATALOG_ITEM;
 
-// The views; the full-screen boards of views 1 to 6 come with their screens.
+// The views; views 1 to 3 are the store page of tabs 1 to 3 (view 3 also that of the hot list).
 enum : int32_t {
     MAINSTATE_TABS = 0,
+    MAINSTATE_TITLE = 1,
+    MAINSTATE_CHANNEL = 4,
     MAINSTATE_CUSTOMIZE = 5,
+    MAINSTATE_NEWS_ITEM = 6,
     MAINSTATE_FULLSCREEN = 7,
 };
 
@@ -41,6 +49,12 @@ public:
     static constexpr int32_t kDeleteTag = 7122;
     // The bookcase's delete button, focused again after the delete confirmation.
     static constexpr uint32_t kBookcaseDeleteId = 7009;
+    static constexpr uint32_t kStorePageId = 5899;
+    // The buffers the open channel, news item and system message are requested with.
+    static constexpr size_t kLinkBytes = 128;
+    static constexpr size_t kSysMsgBytes = 256;
+    // The channel title: 19 characters and the terminator.
+    static constexpr size_t kTitleUnits = 20;
 
     // flag 0: the registration screen opens in switch-user mode at once.
     explicit KJMain(int32_t flag);
@@ -57,6 +71,8 @@ public:
     // Takes the tab parts off the root board for a full-screen board of view 7, and back.
     void ReMoveMain();
     void AddMain();
+    // The top-up and subscription screen in an ADDMONEY_ mode, in place of the tab view.
+    void GotoBaoYue(int32_t mode);
 
     // The rejected-account box, once however many boards report it.
     void AddWrongIDMsgBox();
@@ -80,7 +96,8 @@ public:
     int32_t GetCurSelHotIndex() const { return m_hotIndex; }
     uint32_t GetCurSelMagNameID() const { return m_titleNameId; }
     void SetToCustomSta();
-    kjchar* GetNetManTitle() const { return m_channelTitle; }
+    // Null before the first channel was opened.
+    kjchar* GetNetManTitle() const { return m_channelTitle.get(); }
     void GetNetManLeftAndRight(int32_t& left, int32_t& right) const;
     // Select on the tab bar: the focus goes down to the section board of the focused tab.
     void SetFocusToAllUIMan();
@@ -95,12 +112,21 @@ public:
     MainTop* GetTabBar() const { return m_tabBar; }
     IBookcaseBoard* GetBookcase() const { return m_bookcase; }
     IContentBoard* GetContentBoard() const { return m_contentBoard; }
+    IStoreBoard* GetStorePage() const { return m_titlePage; }
+    IChannelBoard* GetChannelBoard() const { return m_channelBoard; }
+    INewsItemBoard* GetNewsItem() const { return m_newsItem; }
+    UIButton* GetRightArrow() const { return m_rightArrow; }
+    UIButton* GetLeftArrow() const { return m_leftArrow; }
     int32_t GetViewState() const { return m_viewState; }
     KJMainMenu* GetMenuBar() const { return m_menuBar; }
     UIMessage* GetExitBox() const { return m_exitBox; }
     UIMessage* GetDeleteBox() const { return m_deleteBox; }
+    AddMoney* GetTopUpBoard() const { return m_topUpBoard; }
     // 1: the next notification for the current tab enters it again.
     void SetReenterTab(uint32_t on) { m_reenterTab = on; }
+    bool IsReenterTab() const { return m_reenterTab != 0; }
+    // close 0: the channel board opens in place of the tab view; 1: it closes back to tab 4.
+    void SetTopAllDis(int close, _zTMSG msg);
 
     // Every notification and system message ends here: consumed.
     int OnUserMSGHandle(_zTMSG msg) override;
@@ -126,10 +152,36 @@ private:
     UIMessage* AddBox(int16_t text, int32_t tag);
     void CloseBox(UIMessage*& box);
     void OnPopupChoice(_zTMSG msg);
+    void OnSubMenuChoice(uintptr_t item);
+    void TipBoth(const kjchar* text);
+    void CloseTopUp();
     void ShowTip(const kjchar* text);
-    void AddContentBoard();
     void AddBookcase(int32_t startView);
+    void MakeBookcase(int32_t startView);
+    void MakeContentBoard();
+    void NewTabBar(int16_t tab);
+    void NewArrows();
+    void AddTabRow();
+    void DropTabRow();
+    void DropBookcase();
+    template <typename Board> void DropBoard(Board*& board);
+    void AddFullScreen(UIBoard* board, bool focus);
+    void OpenStorePage(int32_t kind);
+    void OpenTitle(uintptr_t from);
+    void CloseTitle(uintptr_t kind);
+    void OpenChannel();
+    void OpenChannelBoard(const kjchar* path, int16_t mode);
+    void OpenNewsScreen(const kjchar* path, uint32_t sent, int16_t backMode);
+    void CloseChannel();
+    void OpenNewsItem();
+    void CloseNewsItem(uintptr_t backMode);
+    void OpenSystemMessage();
+    void OpenHotTitle();
+    void CloseHotTitle();
+    void CloseSubPage(uintptr_t from, uintptr_t closed);
+    uint32_t PostFeed(uint32_t id, const char* name, uint32_t kind);
     void ShowTabsBack(KJScreenImage* img, const _zTRECT* clip);
+    void ShowTitleBack(KJScreenImage* img, _zTPOINT origin, _zTRECT clip);
 
     UIBoard* m_root;
     UIStatic* m_mainStatic = nullptr;
@@ -138,12 +190,19 @@ private:
     UIButton* m_leftArrow = nullptr;
     IBookcaseBoard* m_bookcase = nullptr;
     IContentBoard* m_contentBoard = nullptr;
+    IStoreBoard* m_titlePage = nullptr;
+    IChannelBoard* m_channelBoard = nullptr;
+    INewsItemBoard* m_newsItem = nullptr;
     KJMainMenu* m_menuBar = nullptr;
     UIMessage* m_wrongIdBox = nullptr;
     UIMessage* m_exitBox = nullptr;
     UIMessage* m_deleteBox = nullptr;
+    AddMoney* m_topUpBoard = nullptr;
     _MAG_CATALOG_ITEM* m_hotRecord = nullptr;
-    kjchar* m_channelTitle = nullptr;
+    std::unique_ptr<kjchar[]> m_channelTitle;
+    std::unique_ptr<char[]> m_channelUrl;
+    std::unique_ptr<char[]> m_newsUrl;
+    std::unique_ptr<char[]> m_sysMsgName;
     int32_t m_viewState = MAINSTATE_TABS;
     int32_t m_savedState = MAINSTATE_TABS;
     int32_t m_hotIndex = 0;
@@ -151,6 +210,7 @@ private:
     int32_t m_channelRight = 0;
     uint32_t m_titleNameId = 0;
     uint32_t m_fromHot = 0;
+    uint32_t m_fullBackPending = 1;
     uint32_t m_edgeTabArmed = 1;
     uint32_t m_reenterTab = 0;
     uint32_t m_wrongIdShown = 0;

@@ -162,6 +162,16 @@ void DrawTitle(KJScreenImage* img, int32_t x, int32_t y, int16_t text) {
     img->TextOut(x + 1, y, Text(text), &kTitleFont);
 }
 
+// The password and confirmation fields' labels, frames and length notes.
+void DrawPasswordFields(KJScreenImage* img, int32_t labelX, int16_t label) {
+    DrawLabel(img, labelX, 64, label, kLabelFont);
+    DrawFrame(img, {71, 58, 92, 26});
+    DrawLabel(img, 11, 109, TXT_CONFIRM, kLabelFont);
+    DrawFrame(img, {71, 102, 92, 26});
+    DrawLabel(img, 166, 64, TXT_MIN_CHARS, kHintFont);
+    DrawLabel(img, 166, 109, TXT_MIN_CHARS, kHintFont);
+}
+
 bool PasswordState(uint16_t state) {
     return state == REGSTATE_PWD_FORM || state == REGSTATE_PWD_SENDING ||
            state == REGSTATE_PWD_FAILED;
@@ -611,15 +621,10 @@ void KJUserReg::LoginInit() {
 }
 
 void KJUserReg::LoginStdShow(KJScreenImage* img) {
-    DrawLabel(img, 37, 64, TXT_PASSWORD, kLabelFont);
-    DrawFrame(img, {71, 58, 92, 26});
-    DrawLabel(img, 11, 109, TXT_CONFIRM, kLabelFont);
-    DrawFrame(img, {71, 102, 92, 26});
+    DrawPasswordFields(img, 37, TXT_PASSWORD);
     DrawLabel(img, 23, 153, TXT_MOBILE, kLabelFont);
     DrawFrame(img, {71, 146, 92, 26});
     DrawLabel(img, 166, 153, TXT_OPTIONAL, kLabelFont);
-    DrawLabel(img, 166, 64, TXT_MIN_CHARS, kHintFont);
-    DrawLabel(img, 166, 109, TXT_MIN_CHARS, kHintFont);
 }
 
 int KJUserReg::ApplyLoginProc(_zTMSG msg) {
@@ -1188,12 +1193,7 @@ void KJUserReg::LogModifyStdShow(KJScreenImage* img) {
         DrawFrame(img, {71, 58, 100, 26});
         return;
     }
-    DrawLabel(img, 23, 64, TXT_NEW_PASSWORD, kLabelFont);
-    DrawFrame(img, {71, 58, 92, 26});
-    DrawLabel(img, 11, 109, TXT_CONFIRM, kLabelFont);
-    DrawFrame(img, {71, 102, 92, 26});
-    DrawLabel(img, 166, 64, TXT_MIN_CHARS, kHintFont);
-    DrawLabel(img, 166, 109, TXT_MIN_CHARS, kHintFont);
+    DrawPasswordFields(img, 23, TXT_NEW_PASSWORD);
 }
 
 int KJUserReg::LoginModifyProc(_zTMSG msg) {

@@ -116,7 +116,6 @@ public:
         m_protocol.SetUserData(kind, userId, password, mobile);
     }
     void ActiveSessionKey() override { m_transaction->ActiveSessionKey(); }
-    void StopStreamLoad() override { m_transaction->StopStreamLoad(); }
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override {
         return m_transaction->ModifyUserInfo(mobile, password, nick);
     }
@@ -125,6 +124,8 @@ public:
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override {
         return m_transaction->PostMsg(id, p1, p2, priority);
     }
+    void SetUrlClassID(const char* classId) override { m_protocol.SetUrlClassID(classId); }
+    void StopStreamLoad() override { m_transaction->StopStreamLoad(); }
 
     bool LoggedIn() const { return m_steps->loggedIn.load(); }
 

@@ -104,3 +104,28 @@ TEST_F(KJBookmarksTest, ResetKeepsTextsAndADamagedCountReadsZero) {
     EXPECT_EQ(status->DelMark(kIssue, 0), 1);
     EXPECT_EQ(record->markCount, 2);
 }
+
+TEST_F(KJBookmarksTest, KeepMarksDropsTheOthersWithOneSave) {
+    struct Case {
+        uint8_t keep[KJ_MARK_MAX];
+        std::u16string left; // texts kept, joined
+    } cases[] = {{{0, 0, 0}, u""},    {{1, 0, 0}, u"a"},  {{0, 1, 1}, u"bc"},
+                 {{1, 0, 1}, u"ac"},  {{1, 1, 1}, u"abc"}};
+    for (const Case& c : cases) {
+        record->markCount = 0;
+        for (const char16_t* t : {u"a", u"b", u"c"}) {
+            status->SetMark(kIssue, t, static_cast<uint16_t>(t[0]));
+        }
+        net.saves.clear();
+        EXPECT_EQ(status->KeepMarks(kIssue, c.keep), 1);
+        EXPECT_EQ(net.saves.size(), 1u);
+        std::u16string left;
+        for (uint16_t i = 0; i < status->GetMarkCount(kIssue); ++i) {
+            left += Text(i);
+            EXPECT_EQ(status->GetPageIndex(kIssue, i), Text(i)[0]) << "the page goes along";
+        }
+        EXPECT_EQ(left, c.left);
+    }
+    const uint8_t all[KJ_MARK_MAX] = {1, 1, 1};
+    EXPECT_EQ(status->KeepMarks(99, all), 0) << "not in the list";
+}

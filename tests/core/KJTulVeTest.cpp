@@ -45,9 +45,13 @@ TEST_P(KJTulVeRouting, SendsEachIdWhereItBelongs) {
     KJTulVe* app = KJTulVe::GetInst();
     app->SetSysMSGHandle(c.receiver ? &receiver : nullptr);
     app->SetPayService(c.pay ? &pay : nullptr);
-    _USER_PAYMENT order{};
-    order.userId = 7;
-    app->HandleMSG({c.id, 0, reinterpret_cast<uintptr_t>(&order), 0});
+    auto* order = new _USER_PAYMENT{};
+    order->userId = 7;
+    app->HandleMSG({c.id, 0, reinterpret_cast<uintptr_t>(order), 0});
+    // A start order nobody takes is freed by the singleton (the sanitizers check both ways).
+    if (c.id != PAYMSG_START || c.pay) {
+        delete order;
+    }
     EXPECT_EQ(root->Take(), c.rootCalls);
     EXPECT_EQ(receiver.Take(), c.receiverCalls);
     EXPECT_EQ(pay.Take(), c.payCalls);

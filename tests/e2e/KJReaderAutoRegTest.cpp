@@ -19,20 +19,6 @@ constexpr char kNewPassword[] = "n3wpass1";
 
 class ReaderAutoReg : public KJReaderFixture {
 protected:
-    std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
-    QImage Image(const std::string& name) const {
-        return QImage(QString::fromStdString(Dump(name)));
-    }
-    std::string DumpStep(const std::string& name) const { return "dump " + Dump(name); }
-    std::vector<std::string> LinesOf(const std::string& command) const {
-        std::vector<std::string> out;
-        for (const std::string& line : service->LogLines()) {
-            if (line.find("\"command\": \"" + command + "\"") != std::string::npos) {
-                out.push_back(line);
-            }
-        }
-        return out;
-    }
     // The service logs a password as the head of its SHA-256.
     static std::string Digest(const std::string& password) {
         QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(password),

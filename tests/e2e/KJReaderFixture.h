@@ -9,6 +9,9 @@
 #include "tests/support/KJProgramDirFixture.h" // KJReadFile
 #include "tests/support/KJTempDir.h"
 
+#include <QImage>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -76,6 +79,17 @@ protected:
         EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
         return run;
     }
+    // A screen dump of the run's work folder by name.
+    std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
+    QImage Image(const std::string& name) const {
+        return QImage(QString::fromStdString(Dump(name)));
+    }
+    // The steps of a start on a registered device (which logs in by itself), then these.
+    KJReaderRun LoggedIn(std::vector<std::string> steps, int ms) {
+        std::vector<std::string> all{"wait 300", "dialog choose 0", "wait 2500"};
+        all.insert(all.end(), steps.begin(), steps.end());
+        return RunReader(all, ms);
+    }
     // The commands of the service's log in order, and whether they carried a fault.
     std::vector<std::string> Commands(bool withFaults = false) const {
         std::vector<std::string> out;
@@ -90,6 +104,17 @@ protected:
                 c += "!";
             }
             out.push_back(c);
+        }
+        return out;
+    }
+    std::string DumpStep(const std::string& name) const { return "dump " + Dump(name); }
+    // The service's log lines of one command.
+    std::vector<std::string> LinesOf(const std::string& command) const {
+        std::vector<std::string> out;
+        for (const std::string& line : service->LogLines()) {
+            if (line.find("\"command\": \"" + command + "\"") != std::string::npos) {
+                out.push_back(line);
+            }
         }
         return out;
     }

@@ -1,7 +1,7 @@
 // The real kjreader logged in against the local service (a registered device started again, which
 // logs in by itself): the soft-key bar, its pop-up menu, the exit box and switch user, seen in
 // the window's dumps.
-#include "tests/e2e/KJReaderFixture.h"
+#include "tests/e2e/KJReaderLoggedIn.h"
 
 #include <QImage>
 
@@ -17,39 +17,7 @@ constexpr int kMenuButtonX = 30;
 constexpr int kExitButtonX = 210;
 constexpr int kBarY = 308;
 
-class ReaderMenu : public KJReaderFixture {
-protected:
-    // Registers the device once; the next start logs in with the stored account. The service
-    // keeps its accounts only while it runs.
-    void Register(std::vector<std::string> faults = {}) {
-        StartService(false, std::move(faults));
-        FirstRun(kModes[0], 3000);
-    }
-    std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
-    QImage Image(const std::string& name) const {
-        return QImage(QString::fromStdString(Dump(name)));
-    }
-    // The steps of a logged-in start, then these.
-    KJReaderRun LoggedIn(std::vector<std::string> steps, int ms) {
-        std::vector<std::string> all{"wait 300", "dialog choose 0", "wait 2500"};
-        all.insert(all.end(), steps.begin(), steps.end());
-        return RunReader(all, ms);
-    }
-    static std::string Tap(int x, int y) {
-        return "tap " + std::to_string(x) + " " + std::to_string(y);
-    }
-    // Whether two dumps differ anywhere inside r.
-    static bool Differ(const QImage& a, const QImage& b, const QRect& r) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int x = r.left(); x <= r.right(); ++x) {
-                if (a.pixel(x, y) != b.pixel(x, y)) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-};
+class ReaderMenu : public KJReaderLoggedIn {};
 
 const QRect kPopup{0, 170, 60, 126};
 const QRect kRow0{0, 170, 60, 21};

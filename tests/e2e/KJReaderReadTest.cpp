@@ -1,11 +1,12 @@
 // The real reader opens each demo issue at the start (KJ_OPEN_ISSUE) and is read by scripted
 // taps; the dumps are checked by pixel probes against the issue's own pages and the skin sheets.
-#include "core/KJSkinTable.h"
+#include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderRun.h"
 #include "tests/support/KJDeviceRootFixture.h"
 #include "tests/support/KJTempDir.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,6 @@
 namespace {
 const char kLoginFile[] = "/ezxlocal/download/mystuff/Korvalen/login/login.dat";
 const char kCard[] = "/mmc/mmca1";
-
-QImage Load(const std::string& path) {
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-}
-
-// The sprite of a skin slot as the sheet in the program directory holds it.
-QImage Sprite(uint16_t slot) {
-    size_t n = 0;
-    const KJSkinSprite* sprites = KJSkinSprites(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (sprites[i].slot == slot && !KJSkinSheetIsMask(sprites[i].sheet)) {
-            QImage sheet(QString::fromStdString(std::string(KJ_DIST_DIR) + "/icon/" +
-                                                KJSkinSheetName(sprites[i].sheet)));
-            sheet = sheet.convertToFormat(QImage::Format_ARGB32);
-            const _zTRECT& r = sprites[i].rect;
-            return sheet.copy(r.x, r.y, r.w, r.h);
-        }
-    }
-    return {};
-}
 
 // The share of the sprite's opaque pixels that the dump shows at (x, y); the others blend with
 // the page.
@@ -184,6 +165,11 @@ TEST_F(KJReaderReadTest, DamagedAndForeignFilesLeadToTheMainScreen) {
     QImage cut = Load(Dump("cut.png"));
     QImage text = Load(Dump("text.png"));
     ASSERT_EQ(cut.size(), QSize(240, 320));
+    // The strip of the soft-key bar shows the clock, with the minute of each run.
+    for (QImage* dump : {&cut, &text}) {
+        dump->convertTo(QImage::Format_RGB32);
+        QPainter(dump).fillRect(QRect(60, 296, 120, 24), Qt::black);
+    }
     EXPECT_EQ(cut, text) << "both end on the same main screen";
     EXPECT_EQ(Magenta(cut), 0);
     EXPECT_LT(SpriteMatch(cut, 37, 0, 0), 0.5) << "no reader menu button";

@@ -18,8 +18,11 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -195,6 +198,49 @@ TEST_F(CommonHandler, AValidCacheFillsTheSharedListsAndAMissingOneEmptiesThem) {
     // The screens reload the list through the answer they got.
     EXPECT_EQ(handler->UpdateMagList(ANS_LIST, 1, LISTSUB_CLASS), 1u);
     EXPECT_EQ(handler->UpdateMagList(ANS_LIST, 3, LISTSUB_HOT), 0u);
+}
+
+TEST_F(CommonHandler, AScreenReadingTheSharedListsSeesTheOldListOrTheNewWhileTheyAreRefilled) {
+    LogIn();
+    const std::vector<KJTestTitle> five = {
+        {401, "A"}, {402, "B"}, {403, "C"}, {404, "D"}, {405, "E"}};
+    kjchar path[KJPath::kFullUnits];
+    KJListCache::ListPath(2, 2, path, 1);
+    WriteAt(path, KJListBody(2, 2, kTitles), kLogin + 5);
+    KJListCache::ListPath(3, 2, path, 1);
+    WriteAt(path, KJListBody(3, 2, five), kLogin + 5);
+    ASSERT_EQ(Avail(REQ_LIST_BY_TYPE, 2, 2), 0u);
+    translate.Take();
+    const std::set<uint32_t> two{301, 302};
+    const std::set<uint32_t> fiveIds{401, 402, 403, 404, 405};
+    std::thread worker([&] {
+        for (uint32_t round = 0; round < 300; ++round) {
+            handler->UpdateMagList(ANS_LIST, round % 2 == 0 ? 3 : 2, LISTSUB_HOT);
+            handler->SetUsersList(1 + round % 12);
+        }
+    });
+    // The screen thread walks the lists as the main screen does, one step of each lock.
+    KJCommList* catalog = KJTulVe::GetInst()->GetMagCatalogList();
+    KJCommList* users = KJTulVe::GetInst()->GetUserList();
+    int torn = 0;
+    for (int look = 0; look < 2000; ++look) {
+        std::vector<_MAG_CATALOG_ITEM> titles = catalog->Copies<_MAG_CATALOG_ITEM>();
+        std::set<uint32_t> ids;
+        for (const _MAG_CATALOG_ITEM& t : titles) {
+            ids.insert(t.magId);
+        }
+        torn += ids != two && ids != fiveIds ? 1 : 0;
+        std::vector<uint32_t> known = users->Copies<uint32_t>();
+        std::sort(known.begin(), known.end());
+        torn += known.empty() || known.size() > 8 ||
+                        std::adjacent_find(known.begin(), known.end()) != known.end()
+                    ? 1
+                    : 0;
+    }
+    worker.join();
+    EXPECT_EQ(torn, 0);
+    handler->UpdateMagList(ANS_LIST, 3, LISTSUB_HOT);
+    EXPECT_EQ(catalog->Length(), 5u);
 }
 
 TEST_F(CommonHandler, ACacheIsNeverValidBeforeALogin) {

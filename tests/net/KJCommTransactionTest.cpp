@@ -1,8 +1,11 @@
+#include "net/KJCommTransaction.h"
+#include "core/IPayService.h"
 #include "core/KJGStatus.h"
 #include "core/KJProcessValues.h"
 #include "core/KJQueue.h"
-#include "net/KJCommTransaction.h"
+#include "net/KJMoneyPackets.h"
 #include "net/KJNetDef.h"
+#include "net/KJQueuedText.h"
 #include "platform/DeviceRoot.h"
 #include "tests/net/KJFakeNetHandlers.h"
 #include "tests/support/KJFakeClock.h"
@@ -13,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
+
+#include <cstring>
 
 using namespace std::chrono_literals;
 
@@ -233,6 +239,65 @@ TEST_F(Transaction, RefusedAndClearedDeletionsFreeTheirNames) {
     ASSERT_TRUE(WaitAnswers(ANS_QUEUE_CLEARED, 1));
     ASSERT_TRUE(log.WaitFor("ClearAllWaitMsg", 2));
     EXPECT_EQ(log.Count("DeleteMag"), 0u);
+}
+
+// The money requests' records, as their posters hold them.
+struct MoneyRecords {
+    _USERINFO user{};
+    _NOMINATE nominate{};
+    _PAYMENT_BY_CARD card{};
+    _USER_PAYMENT order{};
+};
+
+// Posts each money request with its record; the results of PostMsg.
+std::vector<uint32_t> PostMoney(KJCommTransaction& t, const MoneyRecords& r) {
+    auto at = [](const void* record) { return reinterpret_cast<uintptr_t>(record); };
+    return {t.PostMsg(REQ_PAY_BY_CARD, at(&r.card), 0, PRIO_NORMAL),
+            t.PostMsg(PREQ_PAY_BY_CARD, at(&r.card), 0, PRIO_NORMAL),
+            t.PostMsg(PREQ_MODIFY_USER, at(&r.user), 0, PRIO_NORMAL),
+            t.PostMsg(PREQ_NOMINATE_FRIEND, at(&r.nominate), 0, PRIO_NORMAL),
+            t.PostMsg(PREQ_GET_PAYMENT_INFO, 0, static_cast<intptr_t>(at(&r.order)), PRIO_NORMAL)};
+}
+
+// The leak checker of the sanitizer build sees a record copy that a clearing, a refusal or the
+// end of the worker kept.
+TEST_F(Transaction, QueuedMoneyRecordsAreFreedWhenClearedRefusedOrLeftAtTheEnd) {
+    SetMode(NETMODE_ONLINE);
+    StartIdle();
+    MoneyRecords records;
+    HoldWorker();
+    EXPECT_EQ(PostMoney(*transaction, records), (std::vector<uint32_t>(5, 1u)));
+    ASSERT_EQ(transaction->PostMsg(REQ_CLEAR_QUEUE, 0, 0, PRIO_FIRST), 1u);
+    log.Release();
+    ASSERT_TRUE(WaitAnswers(ANS_QUEUE_CLEARED, 1));
+    ASSERT_TRUE(log.WaitFor("ClearAllWaitMsg", 2));
+    EXPECT_EQ(log.Count("common"), 1u);
+
+    HoldWorker();
+    for (uintptr_t i = 0; transaction->GetMessageSize() < KJCommMsgQueue::kCapacity; ++i) {
+        ASSERT_EQ(transaction->PostMsg(REQ_BALANCE, i, 0, PRIO_NORMAL), 1u);
+    }
+    EXPECT_EQ(PostMoney(*transaction, records), (std::vector<uint32_t>(5, 0u)));
+    log.Release();
+    ASSERT_TRUE(log.WaitFor("ClearAllWaitMsg", 3));
+
+    // Left in the queue when the transaction ends.
+    HoldWorker();
+    EXPECT_EQ(PostMoney(*transaction, records), (std::vector<uint32_t>(5, 1u)));
+    SetMode(NETMODE_NONE);
+}
+
+TEST_F(Transaction, AQueuedRecordIsTheRequestsOwnCopy) {
+    _PAYMENT_BY_CARD card{};
+    strcpy(card.card, "8800123456789");
+    const _zTMSG posted{PREQ_PAY_BY_CARD, reinterpret_cast<uintptr_t>(&card), 0, PRIO_NORMAL};
+    const _zTMSG owned = KJQueuedText::Own(posted);
+    ASSERT_NE(owned.p1, posted.p1);
+    memset(&card, 0, sizeof card);
+    EXPECT_STREQ(reinterpret_cast<const _PAYMENT_BY_CARD*>(owned.p1)->card, "8800123456789");
+    KJQueuedText::Release(owned);
+    const _zTMSG plain{REQ_BALANCE, 7, 0, PRIO_NORMAL};
+    EXPECT_EQ(KJQueuedText::Own(plain).p1, 7u);
 }
 
 TEST_F(Transaction, FirstRequestBringsTheLinkUpOnceAndRepostsTheAutomaticRegistration) {

@@ -2,6 +2,7 @@
 // SIGKILL at seeded random moments: after every kill the files on the card must still be sound,
 // and the next start must go on from what it finds until every page is there.
 #include "core/KJCommList.h"
+#include "tests/net/KJIndexedPages.h"
 #include "tests/net/KJPeekLoadRecord.h"
 #include "core/KJGStatus.h"
 #include "core/KJLoadList.h"
@@ -43,12 +44,6 @@ std::string Fixture(const std::string& name) {
 }
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-uint32_t Word(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    memcpy(&v, s.data() + at, 4);
-    return v;
-}
 
 // The download record, found or made, with the pages that arrived so far.
 void KeepRecord(KJCommList* list, uint16_t lastPage, uint8_t complete) {
@@ -179,23 +174,9 @@ protected:
             std::string pages = KJReadFile(Root() + kPageList);
             EXPECT_EQ(pages.size(), 6u + 6u * kPages);
         }
-        std::string file = KJReadFile(Root() + kMag);
-        if (file.size() < KJMagFiles::kBlockBytes + 1) {
-            return 0;
-        }
-        uint16_t count = static_cast<uint16_t>(Word(file, 20));
-        EXPECT_TRUE(count == kPages || count == KJMagFiles::kMaxEntries) << count;
-        int present = 0;
-        for (uint16_t n = 1; n <= kPages; ++n) {
-            uint32_t at = Word(file, 47 + 9 * n);
-            if (at == KJMagFiles::kNotLoaded) {
-                continue;
-            }
-            std::string record = Fixture("rec" + std::to_string(n) + ".bin");
-            EXPECT_EQ(file.compare(at, record.size(), record), 0) << "page " << n << " at " << at;
-            ++present;
-        }
-        return present;
+        return KJCountIndexedPages(KJReadFile(Root() + kMag), kPages, [](uint16_t n) {
+            return Fixture("rec" + std::to_string(n) + ".bin");
+        });
     }
 
     // How long a whole download takes once the process is set up (the kills fall within it).

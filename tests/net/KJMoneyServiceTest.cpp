@@ -180,10 +180,10 @@ TEST_F(MoneyService, CardTopUpAndRefusals) {
         {"8800000000001", "1111", ANS_ERROR, NETERR_CARD_137, REQ_PAY_BY_CARD},
     };
     for (const Case& c : cases) {
-        _PAYMENT_BY_CARD* card = new _PAYMENT_BY_CARD{};
-        strcpy(card->card, c.card);
-        strcpy(card->password, c.password);
-        ASSERT_EQ(transaction->PostMsg(REQ_PAY_BY_CARD, reinterpret_cast<uintptr_t>(card), 0,
+        _PAYMENT_BY_CARD card{};
+        strcpy(card.card, c.card);
+        strcpy(card.password, c.password);
+        ASSERT_EQ(transaction->PostMsg(REQ_PAY_BY_CARD, reinterpret_cast<uintptr_t>(&card), 0,
                                        PRIO_NORMAL),
                   1u);
         ASSERT_TRUE(WaitForScreens(c.id, c.p1, c.p2)) << c.card << " " << c.password;
@@ -226,10 +226,10 @@ TEST_F(MoneyService, ARecommendationNeedsANameOfAtMost25Units) {
 
 TEST_F(MoneyService, ThePaymentConfigurationReachesThePaymentService) {
     Start();
-    _USER_PAYMENT* order = new _USER_PAYMENT{};
-    order->operation = PAYOP_SMS_TOPUP;
-    order->netMode = 1;
-    ASSERT_EQ(transaction->PostMsg(PREQ_GET_PAYMENT_INFO, 0, reinterpret_cast<intptr_t>(order),
+    _USER_PAYMENT order{};
+    order.operation = PAYOP_SMS_TOPUP;
+    order.netMode = 1;
+    ASSERT_EQ(transaction->PostMsg(PREQ_GET_PAYMENT_INFO, 0, reinterpret_cast<intptr_t>(&order),
                                    PRIO_SESSION),
               1u);
     _zTMSG config{};
@@ -245,9 +245,9 @@ TEST_F(MoneyService, ThePaymentConfigurationReachesThePaymentService) {
 
 TEST_F(MoneyService, ARefusedPaymentConfigurationTellsTheScreensAndEndsThePayment) {
     Start({"get-payment-info:result=2"});
-    _USER_PAYMENT* order = new _USER_PAYMENT{};
-    order->operation = PAYOP_SMS_TOPUP;
-    ASSERT_EQ(transaction->PostMsg(PREQ_GET_PAYMENT_INFO, 0, reinterpret_cast<intptr_t>(order),
+    _USER_PAYMENT order{};
+    order.operation = PAYOP_SMS_TOPUP;
+    ASSERT_EQ(transaction->PostMsg(PREQ_GET_PAYMENT_INFO, 0, reinterpret_cast<intptr_t>(&order),
                                    PRIO_SESSION),
               1u);
     ASSERT_TRUE(WaitForScreens(PAYMSG_CONFIG, KJ_WORD_FAILED, 0));

@@ -35,10 +35,7 @@ using Seen = std::vector<std::pair<uint32_t, uintptr_t>>;
 
 class QueuedNet : public IThreadTranslate {
 public:
-    uint32_t PostMsg(uint32_t id, uintptr_t, intptr_t p2, uint32_t) override {
-        if (id == PREQ_GET_PAYMENT_INFO) {
-            delete reinterpret_cast<_USER_PAYMENT*>(p2);
-        }
+    uint32_t PostMsg(uint32_t id, uintptr_t, intptr_t, uint32_t) override {
         ids.push_back(id);
         return 1;
     }

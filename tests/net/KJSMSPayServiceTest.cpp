@@ -50,12 +50,8 @@ struct Request {
 
 class FakeNet : public IThreadTranslate {
 public:
-    uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override {
+    uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t, uint32_t priority) override {
         requests.push_back({id, p1, priority});
-        if (id == PREQ_GET_PAYMENT_INFO && accept) {
-            // The request's builder frees the order.
-            delete reinterpret_cast<_USER_PAYMENT*>(p2);
-        }
         return accept ? 1 : 0;
     }
     uint32_t PostMessageToUI(uint32_t, uintptr_t, intptr_t) override { return 1; }

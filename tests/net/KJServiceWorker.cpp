@@ -56,8 +56,16 @@ KJNetHandlers KJServiceWorker::Factory(IThreadTranslate* translate) {
 }
 
 void KJServiceWorker::Start(KJLocalService::Options options, uint8_t access) {
+    StartService(std::move(options));
+    ASSERT_TRUE(StartWorker(access));
+}
+
+void KJServiceWorker::StartService(KJLocalService::Options options) {
     options.addressFolder = ModuleDir() + "/icon";
     service = std::make_unique<KJLocalService>(options);
+}
+
+bool KJServiceWorker::StartWorker(uint8_t access) {
     KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) {
         ini.accessPoint = access;
         ini.netMode = NETMODE_NONE;
@@ -66,8 +74,14 @@ void KJServiceWorker::Start(KJLocalService::Options options, uint8_t access) {
     protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
     protocol->Links().SetMediaLookup(&KJMediaLookup::Find);
     transaction = std::make_unique<KJCommTransaction>(&KJServiceWorker::Factory);
-    protocol->SetUserData(LOGINKIND_AUTO, 0, kPassword, nullptr);
-    ASSERT_TRUE(WaitForScreens(ANS_LOGGED_IN, 0, 0));
+    // A device that knows its account (an earlier start) logs in with it.
+    const std::vector<uint32_t> known = KJTulVe::GetInst()->GetUserList()->Copies<uint32_t>(1);
+    if (known.empty()) {
+        protocol->SetUserData(LOGINKIND_AUTO, 0, kPassword, nullptr);
+    } else {
+        protocol->SetUserData(LOGINKIND_LOGIN, known[0], kPassword, nullptr);
+    }
+    return WaitForScreens(ANS_LOGGED_IN, 0, 0);
 }
 
 bool KJServiceWorker::WaitForScreens(uint32_t id, uintptr_t p1, uintptr_t p2) {

@@ -43,6 +43,10 @@ protected:
     // Starts the service (the address files go into the program directory) and logs in over
     // the access kind; fails the test when the login does not arrive.
     void Start(KJLocalService::Options options, uint8_t access);
+    // The two halves of Start: the service alone, and the worker that logs in to it (false when
+    // the login does not arrive), so a test can run the worker in a process of its own.
+    void StartService(KJLocalService::Options options);
+    bool StartWorker(uint8_t access);
     // Wait (15 s at most) until the screens got {id, p1, p2} / until done.
     bool WaitForScreens(uint32_t id, uintptr_t p1, uintptr_t p2);
     static bool WaitFor(const std::function<bool()>& done);

@@ -1,5 +1,7 @@
 #include "tests/support/KJRecordingSeams.h"
 
+#include "net/KJNetDef.h"
+
 #include <cstdio>
 
 void KJCallLog::Add(const std::string& call) {
@@ -56,9 +58,16 @@ uint32_t KJRecordingNet::ModifyUserInfo(const char* mobile, const char* password
 }
 
 uint32_t KJRecordingNet::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
-    Add("PostMsg " + KJHexId(id) + " " + std::to_string(p1) + " " + std::to_string(p2) + " " +
+    const bool text = (id == REQ_FEED_FILE || id == REQ_XML_FILE) && p1 != 0;
+    std::string first = text ? "'" + std::string(reinterpret_cast<const char*>(p1)) + "'"
+                             : std::to_string(p1);
+    Add("PostMsg " + KJHexId(id) + " " + first + " " + std::to_string(p2) + " " +
         std::to_string(priority));
     return m_postResult;
+}
+
+void KJRecordingNet::SetUrlClassID(const char* classId) {
+    Add(std::string("SetUrlClassID ") + (classId != nullptr ? classId : "-"));
 }
 
 void KJRecordingPay::DoPayStart(_USER_PAYMENT* order) {

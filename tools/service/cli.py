@@ -1,6 +1,7 @@
 """Command line of the local service.
 
-  python3 tools/service --addr 127.0.0.N --content DIR [--scenario FILE] [--fault RULE]...
+  python3 tools/service --addr 127.0.0.N --content DIR [--accounts FILE] [--scenario FILE]
+          [--fault RULE]...
           [--log FILE] [--gateway] [--gateway-port P] [--gateway-host NAME]...
           [--address-files DIR] [--parent-pid PID]
           [--sms-outbox DIR --sms-inbox DIR [--sms-script FILE] [--sms RULE]...]
@@ -46,6 +47,8 @@ def _service_args(argv):
     p = argparse.ArgumentParser(prog="service", description="Local Korvalen service.")
     p.add_argument("--addr", required=True, type=_loopback, help="loopback address to bind")
     p.add_argument("--content", required=True, help="content folder")
+    p.add_argument("--accounts",
+                   help="keep registered and changed accounts in this file between runs")
     p.add_argument("--scenario", help="file of fault rules, one a line")
     p.add_argument("--fault", action="append", default=[], help="one fault rule")
     p.add_argument("--log", help="request log (JSON lines)")
@@ -119,7 +122,7 @@ async def _run_sms_centre(centre, stop):
 
 async def _run_service(args):
     try:
-        store = ContentStore(args.content)
+        store = ContentStore(args.content, args.accounts)
         faults = Faults.load(args.fault, args.scenario)
         sms_script = smscentre.load_script(args.sms, args.sms_script)
     except (ValueError, OSError) as e:

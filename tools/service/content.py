@@ -9,7 +9,9 @@ Layout of a content folder (every file optional):
   money.json      fees, purchase results, starting balance, cards, SMS payment configurations
                   (see money.py)
 Further folders (lists, covers, magazine files) are read through path() by the roles
-that serve them. Registered accounts live in memory only: a run never changes the folder.
+that serve them. A run never changes the folder: registered and changed accounts live in memory,
+or, with an accounts file, are also written there (the layout of accounts.json) and read back by
+the next run, so that a registered device logs in again.
 """
 
 import json
@@ -41,21 +43,43 @@ class Account:
 
 
 class ContentStore:
-    def __init__(self, folder):
+    def __init__(self, folder, accounts_file=None):
         self.folder = os.path.realpath(folder)
         if not os.path.isdir(self.folder):
             raise ValueError("content folder %s does not exist" % folder)
         self.settings = dict(SETTINGS)
         self.settings.update(self._json("service.json", {}))
-        accounts = self._json("accounts.json", {})
         self.accounts = {}
+        self.next_user_id = FIRST_USER_ID
+        self._add_accounts(self._json("accounts.json", {}))
+        self.accounts_file = accounts_file
+        if accounts_file and os.path.isfile(accounts_file):
+            with open(accounts_file, encoding="utf-8") as f:
+                self._add_accounts(json.load(f))
+
+    def _add_accounts(self, accounts):
         for item in accounts.get("accounts", []):
             account = Account(int(item["user_id"]), str(item["password"]),
                               str(item.get("nickname", "")), str(item.get("mobile", "")),
                               str(item.get("client_id", "")), int(item.get("mode", 0)))
             self.accounts[account.user_id] = account
         highest = max(self.accounts, default=FIRST_USER_ID - 1)
-        self.next_user_id = max(int(accounts.get("next_user_id", FIRST_USER_ID)), highest + 1)
+        self.next_user_id = max(self.next_user_id, int(accounts.get("next_user_id", 0)),
+                                highest + 1)
+
+    def save_accounts(self):
+        """Writes every account to the accounts file, when there is one (readable by its owner
+        only: it holds the passwords the service checks logins against)."""
+        if not self.accounts_file:
+            return
+        data = {"next_user_id": self.next_user_id,
+                "accounts": [{name: getattr(a, name) for name in Account.__slots__}
+                             for a in self.accounts.values()]}
+        temporary = self.accounts_file + ".tmp"
+        fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+        with os.fdopen(fd, "w", encoding="utf-8") as f:
+            json.dump(data, f)
+        os.replace(temporary, self.accounts_file)
 
     def _json(self, name, default):
         path = self.path(name)
@@ -85,6 +109,7 @@ class ContentStore:
         account = Account(user_id, password, self.settings["nickname"] % user_id, "", client_id,
                           int(self.settings["account_mode"]))
         self.accounts[user_id] = account
+        self.save_accounts()
         return account
 
     def accounts_of(self, client_id):

@@ -16,7 +16,8 @@ money.json in the content folder (every key optional):
                                       the SMS payment configuration per operation (1 monthly,
                                       2 top-up, 3 cancel); a missing one answers 2
 The accounts change in memory only; a purchase answered 0 takes the fee from value A, a card adds its
-amount, the subscription sets the SMS flag and kind 5 (applying while held answers 134).
+amount (and shows it as the last top-up, byte 48 of the account record), the subscription sets the
+SMS flag and kind 5 (applying while held answers 134).
 """
 
 import json
@@ -50,6 +51,7 @@ class Account:
         self.value_c = int(start.get("value_c", 0))
         self.sms = int(start.get("sms", 0))
         self.kind = int(start.get("kind", 0))
+        self.top_up = 0
         self.date = (2026, 1, 1, 0, 0, 0)
 
     def record(self):
@@ -60,6 +62,7 @@ class Account:
         struct.pack_into("<I", data, _OFFSETS["value_c"], self.value_c & 0xFFFFFFFF)
         data[_OFFSETS["sms"]] = self.sms & 0xFF
         data[_OFFSETS["cancellable"]] = 1 if self.kind else 0
+        struct.pack_into("<I", data, _OFFSETS["top_up"], self.top_up & 0xFFFFFFFF)
         struct.pack_into("<I", data, _OFFSETS["kind"], self.kind & 0xFFFFFFFF)
         return bytes(data[1:])
 
@@ -141,6 +144,7 @@ def answer_modify(ctx, req):
     account.mobile = fields["mobile"]
     account.password = fields["password"]
     account.nickname = fields["nickname"]
+    ctx.store.save_accounts()
     return Writer().u8(commands.OK).bytes()
 
 
@@ -194,6 +198,7 @@ def answer_card(ctx, req):
         return Writer().u8(result).bytes()
     account = ctx.money.account(req.head.user)
     account.value_a += int(card.get("amount", 0))
+    account.top_up = int(card.get("amount", 0))
     return _balance_answer(commands.OK, account)
 
 

@@ -212,10 +212,11 @@ void TitleBar(QPainter& p, const QRectF& r) {
     p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), kAccent);
 }
 
+// Menu texts are white on both tiles, so the selected one is the focused tab's blue, not a light one.
 void MenuTile(QPainter& p, const QRectF& r, bool selected) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, selected ? QColor(232, 243, 255) : QColor(52, 86, 142));
-    g.setColorAt(1, selected ? kSky : kNavyDark);
+    g.setColorAt(0, selected ? QColor(76, 187, 236) : QColor(52, 86, 142));
+    g.setColorAt(1, selected ? QColor(23, 129, 201) : kNavyDark);
     p.fillRect(r, g);
     p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), selected ? kAccent : QColor(14, 28, 56));
 }

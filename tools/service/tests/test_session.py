@@ -1,5 +1,6 @@
 import json
 import os
+import tempfile
 import unittest
 
 from service import commands
@@ -178,6 +179,25 @@ class AccountTest(unittest.TestCase):
         self.assertNotEqual(old, s.session_key)
         s.session_key = old
         self.assertEqual(s.continue_session(), commands.SESSION_LOST)
+
+
+class AccountsFileTest(unittest.TestCase):
+    def test_a_registration_outlives_the_run(self):
+        folder = tempfile.TemporaryDirectory(prefix="kj-accounts-")
+        self.addCleanup(folder.cleanup)
+        path = os.path.join(folder.name, "accounts.json")
+        with ServiceProcess(extra=["--accounts", path]) as svc, svc.client(ACCOUNT_PORT) as client:
+            first = Session(self, client)
+            first.register()
+        self.assertEqual(os.stat(path).st_mode & 0o777, 0o600)
+        with ServiceProcess(extra=["--accounts", path]) as svc, svc.client(ACCOUNT_PORT) as client:
+            again = Session(self, client)
+            self.assertEqual(again.user_ids(), [first.user_id])
+            again.user_id = first.user_id
+            answer = again.read_login(again.login())
+            self.assertEqual(answer["nickname"], "Reader %d" % first.user_id)
+            again.register()
+            self.assertEqual(again.user_id, first.user_id + 1)
 
 
 if __name__ == "__main__":

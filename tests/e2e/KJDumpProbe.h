@@ -1,0 +1,29 @@
+// The reader's screen dumps and the skin's sprites as the sheets in the program directory hold
+// them, for pixel probes. Test thread.
+#pragma once
+
+#include "core/KJSkinTable.h"
+
+#include <QImage>
+
+#include <string>
+
+inline QImage Load(const std::string& path) {
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The sprite of a skin slot; null when the slot has none.
+inline QImage Sprite(uint16_t slot) {
+    size_t n = 0;
+    const KJSkinSprite* sprites = KJSkinSprites(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (sprites[i].slot == slot && !KJSkinSheetIsMask(sprites[i].sheet)) {
+            QImage sheet(QString::fromStdString(std::string(KJ_DIST_DIR) + "/icon/" +
+                                                KJSkinSheetName(sprites[i].sheet)));
+            sheet = sheet.convertToFormat(QImage::Format_ARGB32);
+            const _zTRECT& r = sprites[i].rect;
+            return sheet.copy(r.x, r.y, r.w, r.h);
+        }
+    }
+    return {};
+}
