@@ -1,4 +1,5 @@
 // The reader: start-up on the GUI thread, then the platform event loop.
+#include "app/KJSectionBoards.h"
 #include "app/KJStartup.h"
 #include "app/KJWidget.h"
 #include "core/KJGStatus.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     // through these.
     UIRootBoard::Install();
     KJScreenFactory::Install();
+    KJSectionBoards::Install();
     INetEntry::Install(KJNetEntry::GetInst());
     IMagNet::Install(KJNetEntry::GetInst());
     KJMagReader::Install();

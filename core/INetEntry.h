@@ -36,8 +36,15 @@ public:
     virtual uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) = 0;
     // The channel whose news lists the next feed requests ask for (copied). Dispatcher thread.
     virtual void SetUrlClassID(const char* classId) = 0;
-    // Stops the foreground load of an issue's pages (no reading screen shows them). Dispatcher
-    // thread.
+    // The catalogue screens' calls; a network side without shared lists keeps them as here.
+    // Reloads the list that answer (answerId, p1, p2) names from its cache into the shared list:
+    // 1 when it did. Dispatcher thread.
+    virtual uint32_t UpdateMagList(uint32_t /*answerId*/, uint32_t /*p1*/, uint32_t /*p2*/) {
+        return 0;
+    }
+    // A title's fee word (units in bits 8 and up, tenths in the low byte); false without one.
+    virtual bool GetMagFee(uint32_t /*magId*/, uint32_t& /*fee*/) { return false; }
+    // Ends the foreground download; its file keeps what arrived. Dispatcher thread.
     virtual void StopStreamLoad() = 0;
     // Sends a change of the user's account; a null value keeps the stored one. 0 when all are
     // null (nothing sent). Dispatcher thread.

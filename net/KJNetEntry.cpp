@@ -7,6 +7,7 @@
 #include "net/KJCommProtocol.h"
 #include "net/KJCommTransaction.h"
 #include "net/KJMediaLookup.h"
+#include "net/KJMoneyPackets.h"
 
 namespace {
 // The reader's handlers and its protocol.
@@ -57,6 +58,19 @@ uint32_t KJNetEntry::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t pr
 
 void KJNetEntry::SetUrlClassID(const char* classId) {
     KJCommProtocol::GetInst()->SetUrlClassID(classId);
+}
+
+uint32_t KJNetEntry::UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) {
+    return Transaction()->UpdateMagList(answerId, p1, p2);
+}
+
+bool KJNetEntry::GetMagFee(uint32_t magId, uint32_t& fee) {
+    _MAG_FEE_INFO record{};
+    if (!Transaction()->GetMagFee(magId, &record)) {
+        return false;
+    }
+    fee = record.fee;
+    return true;
 }
 
 void KJNetEntry::StopStreamLoad() { Transaction()->StopStreamLoad(); }

@@ -20,6 +20,8 @@ public:
     void HeartbeatConnectPro() override;
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
     void SetUrlClassID(const char* classId) override;
+    uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
+    bool GetMagFee(uint32_t magId, uint32_t& fee) override;
     void StopStreamLoad() override;
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
 

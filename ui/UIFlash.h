@@ -27,6 +27,7 @@ public:
     void Stop();
     void Paint() { RePaintThis(); }
     int GetRun() const { return m_running; }
+    const std::u16string& GetText() const { return m_text; }
 
     void Show(KJScreenImage* img, _zTPOINT origin) override;
     // Draws the whole animation.

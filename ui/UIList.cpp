@@ -255,8 +255,12 @@ void UIList::Show(KJScreenImage* img, _zTPOINT origin) {
     ShowRows(img, origin, 0, m_rowsPerPage - 1);
 }
 
+// Only the rows the clip reaches: a row drawn again outside it lands on text that is not cleared.
 void UIList::Show(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) {
-    ShowRows(img, origin, clip.y / m_rowHeight, (clip.y + clip.h) / m_rowHeight);
+    if (clip.h <= 0) {
+        return;
+    }
+    ShowRows(img, origin, clip.y / m_rowHeight, (clip.y + clip.h - 1) / m_rowHeight);
 }
 
 void UIList::ShowRows(KJScreenImage* img, _zTPOINT origin, int32_t firstRow, int32_t lastRow) {

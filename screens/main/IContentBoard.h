@@ -28,15 +28,16 @@ public:
     // on 1 shows text (the caller's pointer is kept), 0 clears the tip.
     virtual void AddTiShi(int on, const kjchar* text) = 0;
     virtual void StopFlashAllUI() = 0;
-    // The choice a store page is opened on (tabs 1 to 3): the record and index chosen in the hot
-    // list (the record is the board's, null when none), and the chosen title's id.
-    virtual _MAG_CATALOG_ITEM* GetHotCurSel() = 0;
-    virtual int32_t GetHotCurSelIndex() = 0;
-    virtual uint32_t GetCurSelNameIDNotBook() = 0;
+    // The title chosen before NAV_OPEN_TITLE: the hot window's record (the board's own copy, gone
+    // with the board; null for none) and its catalogue index, or the title id of the chosen row
+    // (0xFFFFFFFF for none).
+    virtual const _MAG_CATALOG_ITEM* GetHotCurSel() const = 0;
+    virtual int32_t GetHotCurSelIndex() const = 0;
+    virtual uint32_t GetCurSelNameIDNotBook() const = 0;
     // The chosen channel of the internet tab: its link (8-bit text ending in 0) and title (ending
     // in 0), both the board's; null when none is chosen.
     virtual const char* GetXMLUrl() = 0;
     virtual const kjchar* GetNetTitle() = 0;
-    // Gives the board's own focus back to its left list (the board back after a store page).
+    // Gives the focus to the board's left list (the board back after a store page).
     virtual void BackSetFocus() = 0;
 };

@@ -21,7 +21,8 @@ public:
     static void Install(ISectionBoardMaker* maker) { s_installed.store(maker); }
     static ISectionBoardMaker* Installed() { return s_installed.load(); }
 
-    // The bookcase in its start view (5 at the main screen's construction, else 0).
+    // The bookcase in its start view (5 at the main screen's construction, else 0); null while
+    // there is none.
     virtual IBookcaseBoard* NewBookcase(KJMain* main, int32_t startView) = 0;
     virtual IContentBoard* NewContentBoard(KJMain* main) = 0;
     // The store page of that kind (STOREPAGE_), size and board id; no background colour.

@@ -171,9 +171,10 @@ KJMain::KJMain(int32_t flag) : m_root(UIBoard::GetGlobalBoard()) {
         m_tabBar->SetCurUI(static_cast<int16_t>(tab));
     }
     MakeContentBoard();
-    if (tab == TAB_BOOKCASE && m_bookcase != nullptr) {
-        SetReceiver(m_bookcase->Receiver());
-    } else if (tab != TAB_BOOKCASE && m_contentBoard != nullptr) {
+    if (tab == TAB_BOOKCASE) {
+        // The content board made itself the receiver; on tab 0 it shows nothing.
+        SetReceiver(m_bookcase != nullptr ? m_bookcase->Receiver() : this);
+    } else if (m_contentBoard != nullptr) {
         if (tab == TAB_INTERNET) {
             m_contentBoard->SetLAndRNet(1);
             m_contentBoard->GetTopStaInfo();
@@ -261,11 +262,9 @@ void KJMain::GotoBookCase(char focus) {
         m_root->RemoveUI(m_contentBoard->Board(), 0, 0);
     }
     AddBookcase(focus);
-    if (m_bookcase != nullptr) {
-        SetReceiver(m_bookcase->Receiver());
-        if (focus != 0) {
-            m_root->SetFocusToUI(m_bookcase->Board(), 1);
-        }
+    SetReceiver(m_bookcase != nullptr ? m_bookcase->Receiver() : this);
+    if (m_bookcase != nullptr && focus != 0) {
+        m_root->SetFocusToUI(m_bookcase->Board(), 1);
     }
     m_mainStatic->RePaintThis();
 }
@@ -828,6 +827,11 @@ void KJMain::OpenStorePage(int32_t kind) {
 }
 
 // from 0: the title was chosen in the hot list, 1: in the type list.
+void KJMain::KeepHot(const _MAG_CATALOG_ITEM* record) {
+    m_hasHot = record != nullptr;
+    m_hotRecord = m_hasHot ? *record : _MAG_CATALOG_ITEM{};
+}
+
 void KJMain::OpenTitle(uintptr_t from) {
     const uint8_t tab = CurrentTab();
     // Only the catalogue tabs have a store page; their kind is the tab less one.
@@ -840,7 +844,7 @@ void KJMain::OpenTitle(uintptr_t from) {
         m_fromHot = 1;
         if (m_contentBoard != nullptr) {
             m_hotIndex = m_contentBoard->GetHotCurSelIndex();
-            m_hotRecord = m_contentBoard->GetHotCurSel();
+            KeepHot(m_contentBoard->GetHotCurSel());
         }
     } else if (from == 1) {
         m_fromHot = 0;
@@ -1043,7 +1047,7 @@ void KJMain::OpenHotTitle() {
     m_viewState = MAINSTATE_TITLE + STOREPAGE_BOOK;
     m_fromHot = 0;
     if (m_bookcase != nullptr) {
-        m_hotRecord = m_bookcase->GetHotCurSel();
+        KeepHot(m_bookcase->GetHotCurSel());
     }
     DropBookcase();
     DropTabRow();

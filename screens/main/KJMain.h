@@ -8,6 +8,7 @@
 
 #include "core/IMainScreen.h"
 #include "core/SysMSGInterface.h"
+#include "net/KJCatalogPackets.h"
 #include "ui/ShowInterface.h"
 #include "ui/UIUserMsgHandle.h"
 
@@ -26,7 +27,6 @@ class UIBoard;
 class UIButton;
 class UIMessage;
 class UIStatic;
-struct _MAG_CATALOG_ITEM;
 
 // The views; views 1 to 3 are the store page of tabs 1 to 3 (view 3 also that of the hot list).
 enum : int32_t {
@@ -91,7 +91,9 @@ public:
     bool IsNetSelOpen() const { return m_netSelOpen != 0; }
 
     // Called by the boards.
-    _MAG_CATALOG_ITEM* GetHotCurSel() const { return m_hotRecord; }
+    // The hot choice a store page was opened on (a copy: the board it came from is gone); null
+    // for none.
+    const _MAG_CATALOG_ITEM* GetHotCurSel() const { return m_hasHot ? &m_hotRecord : nullptr; }
     uint32_t GetIsHot() const { return m_fromHot; }
     int32_t GetCurSelHotIndex() const { return m_hotIndex; }
     uint32_t GetCurSelMagNameID() const { return m_titleNameId; }
@@ -168,6 +170,7 @@ private:
     void AddFullScreen(UIBoard* board, bool focus);
     void OpenStorePage(int32_t kind);
     void OpenTitle(uintptr_t from);
+    void KeepHot(const _MAG_CATALOG_ITEM* record);
     void CloseTitle(uintptr_t kind);
     void OpenChannel();
     void OpenChannelBoard(const kjchar* path, int16_t mode);
@@ -198,7 +201,8 @@ private:
     UIMessage* m_exitBox = nullptr;
     UIMessage* m_deleteBox = nullptr;
     AddMoney* m_topUpBoard = nullptr;
-    _MAG_CATALOG_ITEM* m_hotRecord = nullptr;
+    _MAG_CATALOG_ITEM m_hotRecord{};
+    bool m_hasHot = false;
     std::unique_ptr<kjchar[]> m_channelTitle;
     std::unique_ptr<char[]> m_channelUrl;
     std::unique_ptr<char[]> m_newsUrl;

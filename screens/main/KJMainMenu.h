@@ -59,6 +59,7 @@ public:
     int IsMenuOpen() const { return m_menuOpen; }
     const kjchar* GetClockText() const { return m_clockText; }
     uint8_t GetFlashState() const { return m_flashState; }
+    UIFlash* GetFlash() const { return m_flash; }
 
     int MSGHandle(_zTMSG msg) override;
     int OnUserMSGHandle(_zTMSG msg) override;

@@ -72,6 +72,12 @@ protected:
                           "wait " + std::to_string(ms), "quit"},
                          ms);
     }
+    // Registers the device once; the next start logs in with the stored account. The service
+    // keeps its accounts only while it runs.
+    void Register(std::vector<std::string> faults = {}) {
+        StartService(false, std::move(faults));
+        FirstRun(kModes[0], 3000);
+    }
     KJReaderRun RunReader(const std::vector<std::string>& steps, int ms) {
         KJReaderRun run = KJRunProgram(Reader(), Root(), work.Path(), steps, ms + 30000);
         EXPECT_FALSE(run.timedOut) << run.out << run.err;

@@ -1,6 +1,4 @@
-// The real kjreader on a registered device, which logs in by itself when started again, with the
-// window's dumps at hand. The service keeps its accounts only while it runs, so a test registers
-// against the service instance it keeps. Test thread.
+// The real kjreader on a registered device, with taps and dump comparisons at hand. Test thread.
 #pragma once
 
 #include "tests/e2e/KJReaderFixture.h"
@@ -14,10 +12,6 @@
 
 class KJReaderLoggedIn : public KJReaderFixture {
 protected:
-    void Register(std::vector<std::string> faults = {}) {
-        StartService(false, std::move(faults));
-        FirstRun(kModes[0], 3000);
-    }
     static std::string Tap(int x, int y) {
         return "tap " + std::to_string(x) + " " + std::to_string(y);
     }

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,9 +86,13 @@ TEST_F(ReaderMain, TabBarArrowsAndMovesBetweenTabs) {
               "dump " + Dump("right2"), "tap 5 17", "wait 500", "dump " + Dump("tapped"),
               "key left", "wait 300", "key left", "wait 500", "dump " + Dump("wrapped"), "quit"},
              3000);
-    EXPECT_EQ(Commands(),
+    const std::vector<std::string> commands = Commands();
+    ASSERT_GE(commands.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 4),
               (std::vector<std::string>{"get-all-user-id", "register", "login", "login"}))
         << "the second start logs in by itself";
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "get-mag-class"), commands.end())
+        << "the catalogue tabs ask for their categories";
 
     QImage start = Image("start");
     ASSERT_FALSE(start.isNull());

@@ -58,7 +58,7 @@ TEST_P(CatalogService, CategoriesAndAClassListLikewise) {
     ASSERT_TRUE(WaitForScreens(ANS_LIST, 1, LISTSUB_CLASS));
     EXPECT_GT(CardFile("save/list/maglist_c1.dat").size(), 3u);
     EXPECT_EQ(transaction->PostMsg(REQ_CLASS_LIST, 1, 0, PRIO_NORMAL), 0u);
-    EXPECT_EQ(KJTulVe::GetInst()->GetMagClassList()->Length(), 1u);
+    EXPECT_EQ(KJTulVe::GetInst()->GetMagClassList()->Length(), 2u) << "the demo magazine tab's two";
 
     ASSERT_EQ(transaction->PostMsg(REQ_LIST_BY_CLASS, 12, 3, PRIO_NORMAL), 1u);
     ASSERT_TRUE(WaitForScreens(ANS_CLASS_LIST, 12, 3));

@@ -78,11 +78,11 @@ void KJFakeContentBoard::AddTiShi(int on, const kjchar* text) { m_log->Add("cont
 
 void KJFakeContentBoard::StopFlashAllUI() { m_log->Add("content StopFlashAllUI"); }
 
-_MAG_CATALOG_ITEM* KJFakeContentBoard::GetHotCurSel() { return m_answers->hotRecord; }
+const _MAG_CATALOG_ITEM* KJFakeContentBoard::GetHotCurSel() const { return m_answers->hotRecord; }
 
-int32_t KJFakeContentBoard::GetHotCurSelIndex() { return m_answers->hotIndex; }
+int32_t KJFakeContentBoard::GetHotCurSelIndex() const { return m_answers->hotIndex; }
 
-uint32_t KJFakeContentBoard::GetCurSelNameIDNotBook() { return m_answers->titleId; }
+uint32_t KJFakeContentBoard::GetCurSelNameIDNotBook() const { return m_answers->titleId; }
 
 const char* KJFakeContentBoard::GetXMLUrl() {
     m_url = m_answers->xmlUrl;

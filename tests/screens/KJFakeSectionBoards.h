@@ -68,9 +68,9 @@ public:
     void PostMsgFindXML() override;
     void AddTiShi(int on, const kjchar* text) override;
     void StopFlashAllUI() override;
-    _MAG_CATALOG_ITEM* GetHotCurSel() override;
-    int32_t GetHotCurSelIndex() override;
-    uint32_t GetCurSelNameIDNotBook() override;
+    const _MAG_CATALOG_ITEM* GetHotCurSel() const override;
+    int32_t GetHotCurSelIndex() const override;
+    uint32_t GetCurSelNameIDNotBook() const override;
     const char* GetXMLUrl() override;
     const kjchar* GetNetTitle() override;
     void BackSetFocus() override;

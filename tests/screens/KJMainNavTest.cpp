@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -266,14 +267,18 @@ TEST_F(KJMainNavTest, FullScreenBoardsTheMakerLacksAreLeftOut) {
 }
 
 TEST_F(KJMainNavTest, StorePageChoiceComesFromTheListItWasChosenIn) {
-    _MAG_CATALOG_ITEM* first = reinterpret_cast<_MAG_CATALOG_ITEM*>(&maker);
-    maker.answers.hotRecord = first;
+    // The main screen keeps a copy: the record goes with the board that gave it.
+    auto first = std::make_unique<_MAG_CATALOG_ITEM>();
+    first->magId = 77;
+    maker.answers.hotRecord = first.get();
     maker.answers.hotIndex = 4;
     maker.answers.titleId = 301;
     Build(TAB_MAGAZINE);
     Nav(NAV_OPEN_TITLE, 0);
     EXPECT_EQ(main->GetIsHot(), 1u);
-    EXPECT_EQ(main->GetHotCurSel(), first);
+    first->magId = 78;
+    ASSERT_NE(main->GetHotCurSel(), nullptr);
+    EXPECT_EQ(main->GetHotCurSel()->magId, 77u);
     EXPECT_EQ(main->GetCurSelHotIndex(), 4);
     EXPECT_EQ(main->GetCurSelMagNameID(), 301u);
     Nav(NAV_TITLE_CLOSED, 0);
@@ -284,16 +289,18 @@ TEST_F(KJMainNavTest, StorePageChoiceComesFromTheListItWasChosenIn) {
     maker.answers.titleId = 302;
     Nav(NAV_OPEN_TITLE, 1);
     EXPECT_EQ(main->GetIsHot(), 0u);
-    EXPECT_EQ(main->GetHotCurSel(), first);
+    ASSERT_NE(main->GetHotCurSel(), nullptr);
+    EXPECT_EQ(main->GetHotCurSel()->magId, 77u);
     EXPECT_EQ(main->GetCurSelHotIndex(), 4);
     EXPECT_EQ(main->GetCurSelMagNameID(), 302u);
 
     // The bookcase's hot list gives its record; the title id stays.
     Build(TAB_BOOKCASE);
-    maker.answers.hotRecord = first;
+    maker.answers.hotRecord = first.get();
     Nav(NAV_OPEN_HOT_TITLE);
     EXPECT_EQ(main->GetIsHot(), 0u);
-    EXPECT_EQ(main->GetHotCurSel(), first);
+    ASSERT_NE(main->GetHotCurSel(), nullptr);
+    EXPECT_EQ(main->GetHotCurSel()->magId, 78u);
     EXPECT_EQ(main->GetCurSelMagNameID(), 0u);
 }
 

@@ -70,6 +70,20 @@ void KJRecordingNet::SetUrlClassID(const char* classId) {
     Add(std::string("SetUrlClassID ") + (classId != nullptr ? classId : "-"));
 }
 
+uint32_t KJRecordingNet::UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) {
+    Add("UpdateMagList " + KJHexId(answerId) + " " + std::to_string(p1) + " " + std::to_string(p2));
+    return 1;
+}
+
+bool KJRecordingNet::GetMagFee(uint32_t magId, uint32_t& fee) {
+    auto found = m_fees.find(magId);
+    if (found == m_fees.end()) {
+        return false;
+    }
+    fee = found->second;
+    return true;
+}
+
 void KJRecordingPay::DoPayStart(_USER_PAYMENT* order) {
     Add("DoPayStart " + std::to_string(order != nullptr ? order->userId : 0));
 }

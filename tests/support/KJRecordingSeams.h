@@ -10,6 +10,7 @@
 #include "core/IRootBoard.h"
 #include "core/SysMSGInterface.h"
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,9 +62,15 @@ public:
     void SetPostResult(uint32_t result) { m_postResult = result; }
     void SetUrlClassID(const char* classId) override;
     void StopStreamLoad() override { Add("StopStreamLoad"); }
+    // Logged as "UpdateMagList 0x3011 1 2"; answers 1.
+    uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
+    // The fee words set here, unlogged.
+    bool GetMagFee(uint32_t magId, uint32_t& fee) override;
+    void SetFee(uint32_t magId, uint32_t fee) { m_fees[magId] = fee; }
 
 private:
     uint32_t m_postResult = 0;
+    std::map<uint32_t, uint32_t> m_fees;
 };
 
 class KJRecordingPay final : public IPayService, public KJCallLog {

@@ -3,7 +3,10 @@
 catalogue.json in the content folder:
   {"descriptions": ["../tidewater.json", ...],   magazine-file builder descriptions; each
                                                    gives a title, its id and its issues
-   "titles": {"301": {"bought": 0, "size_kb": 120, "screen_class": 1}},   optional extras
+   "titles": {"301": {"bought": 0, "size_kb": 120, "screen_class": 1},   optional extras;
+              "303": {"name": "Fjords", "issue": "2026-12, 4", "third": "...",
+                      "cover": {"scene": "hills", "seed": 3, "title": "NORTHWIND"}}},
+                                                   an entry with a name is a title of its own
    "lists": [{"type": 2, "sub": 2, "titles": [301, 302]}, ...],
    "categories": [{"type": 2, "kind": 2, "name": "Magazines",
                    "entries": [{"id": 12, "name": "Food", "titles": [302]}]}]}
@@ -52,6 +55,17 @@ class Title:
         self.screen_class = int(extra.get("screen_class", 1))
 
 
+def _listed_title(title_id, extra):
+    """A title that only the catalogue offers (no magazine file behind it): its name, issue
+    text, third text, issue id and cover art come from its entry in "titles"."""
+    doc = {"title_id": title_id, "title": extra["name"],
+           "issues": [{"issue_id": int(extra.get("issue_id", title_id * 100 + 1)),
+                       "issue": str(extra.get("issue", "")),
+                       "description": str(extra.get("third", "")),
+                       "pages": [{"background": dict(extra.get("cover", {}))}]}]}
+    return Title(doc, extra)
+
+
 class Catalogue:
     def __init__(self, store):
         self.store = store
@@ -65,6 +79,9 @@ class Catalogue:
                 desc = json.load(f)
             title = Title(desc, extras.get(str(desc["title_id"]), {}))
             self.titles[title.title_id] = title
+        for key, extra in extras.items():
+            if "name" in extra and int(key) not in self.titles:
+                self.titles[int(key)] = _listed_title(int(key), extra)
         self.lists = {(int(l["type"]), int(l["sub"])): [int(t) for t in l["titles"]]
                       for l in doc.get("lists", [])}
         self.categories = doc.get("categories", [])

@@ -56,6 +56,20 @@ class CatalogueTest(unittest.TestCase):
         self.assertEqual(hearth["editions"][0]["issue_id"], 30202)
         self.assertEqual(hearth["editions"][0]["values"], [ipv4_word(self.svc.address)])
 
+    def test_a_title_the_catalogue_alone_offers(self):
+        r = self.ask(0x8101, Writer().u32(10000).u8(1).u8(2).bytes())
+        self.assertEqual((r.u8(), r.u8()), (1, 2))
+        records = {x["id"]: x for x in (read_record(r) for _ in range(r.u8()))}
+        self.assertEqual(sorted(records), [301, 302, 303, 304, 305])
+        northwind = records[303]
+        self.assertEqual((northwind["title"], northwind["issue"], northwind["third"]),
+                         ("Fjords", "2026-12, 4", "M. Lind"))
+        self.assertEqual((northwind["editions"][0]["class"], northwind["editions"][0]["size"]),
+                         (4, 2047))
+        r = self.ask(0x8103, Writer().u32(10000).u8(1).u32(303).bytes())
+        self.assertEqual((r.u8(), r.u32()), (1, 303))
+        self.assertTrue(r.raw(r.u32()).startswith(b"\x89PNG"))
+
     def test_an_unknown_list_has_no_records(self):
         r = self.ask(0x8101, Writer().u32(10000).u8(3).u8(1).bytes())
         self.assertEqual((r.u8(), r.u8(), r.u8(), r.left()), (3, 1, 0, 0))
@@ -63,10 +77,11 @@ class CatalogueTest(unittest.TestCase):
     def test_categories_and_a_class_list(self):
         r = self.ask(0x810D, Writer().u32(10000).u8(1).bytes())
         self.assertEqual(r.u8(), 1)
-        self.assertEqual(r.u8(), 1)
-        self.assertEqual((r.u8(), r.str16()), (1, "Magazines"))
-        self.assertEqual([(r.u16(), r.str16()) for _ in range(r.u8())],
-                         [(11, "Travel and sea"), (12, "Food and home")])
+        self.assertEqual(r.u8(), 2)
+        self.assertEqual((r.u8(), r.str16()), (1, "Leisure"))
+        entries = [(r.u16(), r.str16()) for _ in range(r.u8())]
+        self.assertEqual(entries[:2], [(11, "Travel and sea"), (12, "Food and home")])
+        self.assertEqual(len(entries), 14)
         r = self.ask(0x8111, Writer().u32(10000).u8(3).u16(12).bytes())
         self.assertEqual((r.u8(), r.u16()), (3, 12))
         self.assertEqual([read_record(r)["id"] for _ in range(r.u8())], [302])

@@ -1,0 +1,19 @@
+// The section-board maker of the reader, installed by main: the content board of the catalogue
+// tabs. The bookcase, the store page and the feed boards are not made yet (null), so tab 0 shows
+// the main screen's own background and those pages do not open.
+// One process-long instance; dispatcher thread.
+#pragma once
+
+#include "screens/main/ISectionBoardMaker.h"
+
+class KJSectionBoards final : public ISectionBoardMaker {
+public:
+    static void Install();
+
+    IBookcaseBoard* NewBookcase(KJMain* main, int32_t startView) override;
+    IContentBoard* NewContentBoard(KJMain* main) override;
+    IStoreBoard* NewStoreBoard(KJMain* main, uint32_t id, _zTSIZE size, int32_t kind) override;
+    IChannelBoard* NewChannelBoard(KJMain* main, const kjchar* path, int16_t mode) override;
+    INewsItemBoard* NewNewsItem(KJMain* main, const kjchar* path, int16_t wait,
+                                int16_t backMode) override;
+};
