@@ -46,8 +46,9 @@ TEST_F(ReaderAutoReg, AFreshDeviceRegistersAndChangesTheGeneratedPassword) {
          "wait 4000", DumpStep("account"), "key softright", "wait 500", DumpStep("form"),
          "type " + std::string(kNewPassword), "key down", "wait 300",
          "type " + std::string(kNewPassword), "wait 300", "key softleft",
-         "wait 2500", DumpStep("changed"), "quit"},
-        11000);
+         "wait 2500", DumpStep("changed"), "key softleft", "wait 1000", DumpStep("main"),
+         "quit"},
+        12000);
     ASSERT_EQ(Commands(), (std::vector<std::string>{"get-all-user-id", "register", "login",
                                                     "modify-user"}))
         << run.out;
@@ -73,6 +74,9 @@ TEST_F(ReaderAutoReg, AFreshDeviceRegistersAndChangesTheGeneratedPassword) {
     QImage changed = Image("changed");
     ASSERT_FALSE(changed.isNull());
     EXPECT_NE(changed.pixelColor(71, 58), kFrameColour) << "the form gave way to the account";
+    QImage main = Image("main");
+    ASSERT_FALSE(main.isNull());
+    EXPECT_NE(main.pixelColor(150, 200), kGrey) << "the main screen";
 
     // The same service, which holds the changed account.
     RunReader({"wait 300", "dialog choose 0", "wait 3000", "quit"}, 3000);
