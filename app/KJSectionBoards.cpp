@@ -1,6 +1,8 @@
 #include "app/KJSectionBoards.h"
 
 #include "screens/content/AllUIMan.h"
+#include "screens/content/NetContent.h"
+#include "screens/content/UINetMan.h"
 
 void KJSectionBoards::Install() {
     static KJSectionBoards maker;
@@ -13,8 +15,11 @@ IContentBoard* KJSectionBoards::NewContentBoard(KJMain* main) { return new AllUI
 
 IStoreBoard* KJSectionBoards::NewStoreBoard(KJMain*, uint32_t, _zTSIZE, int32_t) { return nullptr; }
 
-IChannelBoard* KJSectionBoards::NewChannelBoard(KJMain*, const kjchar*, int16_t) { return nullptr; }
+IChannelBoard* KJSectionBoards::NewChannelBoard(KJMain* main, const kjchar* path, int16_t mode) {
+    return new UINetMan(main, path, mode);
+}
 
-INewsItemBoard* KJSectionBoards::NewNewsItem(KJMain*, const kjchar*, int16_t, int16_t) {
-    return nullptr;
+INewsItemBoard* KJSectionBoards::NewNewsItem(KJMain* main, const kjchar* path, int16_t wait,
+                                             int16_t backMode) {
+    return new NetContent(main, path, wait, backMode);
 }

@@ -1,6 +1,6 @@
 // The section-board maker of the reader, installed by main: the content board of the catalogue
-// tabs. The bookcase, the store page and the feed boards are not made yet (null), so tab 0 shows
-// the main screen's own background and those pages do not open.
+// tabs, the channel board and the news item screen. The bookcase and the store page are not made
+// yet (null), so tab 0 shows the main screen's own background and store pages do not open.
 // One process-long instance; dispatcher thread.
 #pragma once
 

@@ -74,6 +74,15 @@ private:
     // is placed even when it does not fit.
     bool LineEmpty() const { return m_i == m_lineStart && m_pen.w == 0; }
 
+    // The pen after the line's characters up to end, of which those from m_i measure piece on
+    // their own. The line is drawn as one run, which can be wider than its pieces measured one
+    // by one (fractional advances round per piece), so the whole run counts too.
+    int32_t Reach(int32_t end, int32_t piece) const {
+        const int32_t run =
+            m_originX + RunWidth(m_s, m_text, m_lineStart, end - m_lineStart, m_font);
+        return std::max(m_pen.w + piece, run);
+    }
+
     void DrawLine(int32_t end) {
         if (end > m_lineStart) {
             m_s->TextOut(m_rect.x + m_originX, m_rect.y + m_pen.h, m_text, m_lineStart,
@@ -125,23 +134,29 @@ private:
 
     void Blank() {
         m_text[m_i] = kSpace;
-        const int32_t w = CharWidth(m_s, kSpace, m_font);
-        if (m_pen.w + w > Limit() && !LineEmpty()) {
+        const int32_t reach = Reach(m_i + 1, CharWidth(m_s, kSpace, m_font));
+        if (reach > Limit() && !LineEmpty()) {
             Break();
             return;
         }
         ++m_i;
-        m_pen.w += w;
+        m_pen.w = reach;
     }
 
     void NonWord(kjchar c) {
         const int32_t w = CharWidth(m_s, c, m_font);
-        if (BreakBefore(w)) {
+        if (!IsWide(c)) {
+            if (Reach(m_i + 1, w) > Limit() && !LineEmpty()) {
+                Break();
+                if (m_done) {
+                    return;
+                }
+            }
+            m_pen.w = Reach(m_i + 1, w);
+            ++m_i;
             return;
         }
-        if (!IsWide(c)) {
-            ++m_i;
-            m_pen.w += w;
+        if (BreakBefore(w)) {
             return;
         }
         const int32_t a = WideAdvance(w, m_ref);
@@ -156,31 +171,39 @@ private:
 
     void Word() {
         const int32_t n = EnglishEnd(m_text, m_i, m_count);
-        const int32_t w = RunWidth(m_s, m_text, m_i, n, m_font);
-        const int32_t room = m_pen.w == 0 ? m_rect.w : Limit();
-        if (m_pen.w + w <= room) {
-            m_pen.w += w;
+        const int32_t reach = Reach(m_i + n, RunWidth(m_s, m_text, m_i, n, m_font));
+        if (reach <= Limit()) {
+            m_pen.w = reach;
             m_i += n;
             return;
         }
-        // Estimated with the first character's width; a zero width would divide by zero.
-        const int32_t first = std::max(CharWidth(m_s, m_text[m_i], m_font), 1);
-        int32_t keep = 0;
-        if (m_pen.w == 0) {
-            const int32_t over = (w - m_rect.w) / first;
-            keep = std::max(over > 0 ? n - over - 1 : n, 1);
-        } else {
-            const int32_t over = m_pen.w + w - m_rect.w;
-            keep = std::max(n - (over + first - 1) / first, 0);
+        // At the start of a line at least one character goes, or the layout would stall.
+        const int32_t keep = KeepOfWord(n);
+        Split(m_pen.w == 0 ? std::max(keep, 1) : keep, n);
+    }
+
+    // How many characters of the n-character word at m_i fit the line with the hyphen behind
+    // them. Measured as runs, not estimated from one character: glyph widths differ too much.
+    int32_t KeepOfWord(int32_t n) const {
+        const int32_t room = Limit() - CharWidth(m_s, kHyphen[0], m_font);
+        int32_t fits = 0;
+        int32_t over = n;
+        while (over - fits > 1) {
+            const int32_t mid = fits + (over - fits) / 2;
+            if (Reach(m_i + mid, RunWidth(m_s, m_text, m_i, mid, m_font)) <= room) {
+                fits = mid;
+            } else {
+                over = mid;
+            }
         }
-        Split(keep, n);
+        return fits;
     }
 
     // Ends the line after the first keep characters of the word, hyphenated when it is cut.
     void Split(int32_t keep, int32_t n) {
         DrawLine(m_i + keep);
         if (keep > 0 && keep < n) {
-            const int32_t x = m_pen.w + RunWidth(m_s, m_text, m_i, keep, m_font);
+            const int32_t x = Reach(m_i + keep, RunWidth(m_s, m_text, m_i, keep, m_font));
             m_s->TextOut(m_rect.x + x, m_rect.y + m_pen.h, kHyphen, m_font);
         }
         m_i += keep;

@@ -393,6 +393,27 @@ int KJMag::InArea() {
     return m_content->IsInArea();
 }
 
+uint16_t KJMag::GetAreaNum(uint8_t) const {
+    if (m_currPage == nullptr || m_currPage->GetPageType() == KJPAGE_CATALOGUE) {
+        return 0;
+    }
+    return m_currPage->GetItemCnt();
+}
+
+int KJMag::GetAreaStatus() const {
+    if (m_currPage == nullptr || m_currPage != m_content.get()) {
+        return 0;
+    }
+    return m_content->GetAreaStatus();
+}
+
+int KJMag::ShowPageAreaFrame(KJScreenImage* surface, int flag) {
+    if (m_currPage == nullptr || m_currPage != m_content.get()) {
+        return 0;
+    }
+    return m_content->AllAreaOnFocusShow(surface, flag);
+}
+
 int32_t KJMag::GetBigShow() {
     if (m_currPage != nullptr) {
         m_zoomed = static_cast<int32_t>(m_currPage->GetBigShow());

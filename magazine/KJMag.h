@@ -72,6 +72,13 @@ public:
     int32_t GetBigShow();
     // The zoom cursor moved: the content page focuses the area under it; 0 when none is.
     int InArea();
+    // The areas of the current content page (0 on a catalogue page); the argument is not used.
+    uint16_t GetAreaNum(uint8_t unused) const;
+    // 1 when an area of the current content page is open.
+    int GetAreaStatus() const;
+    // With flag 1 every area of the current content page draws its focus frame; 0 on a
+    // catalogue page or with flag 0.
+    int ShowPageAreaFrame(KJScreenImage* surface, int flag);
     void SetBigPoint(_zTPOINT window, _zTPOINT cursor);
     // The previous mode.
     uint32_t SetReadMode(uint32_t mode);

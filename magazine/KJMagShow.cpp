@@ -7,6 +7,7 @@
 #include "core/KJGskin.h"
 #include "core/KJLoadList.h"
 #include "core/KJMsgID.h"
+#include "core/KJQueue.h"
 #include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
 #include "core/KJTextLayout.h"
@@ -43,6 +44,8 @@ constexpr uint16_t kMarkItem = 4;
 constexpr _zTPOINT kFlashAt{223, 298};
 constexpr int32_t kFlashIntervalMs = 500;
 constexpr int32_t kDeadZone = 10;
+// Asked of the alarm for the area frames (it rings after its own second).
+constexpr uintptr_t kAreaFrameMs = 2000;
 constexpr uint8_t kRecordZoom = 3;
 constexpr _zTFONT kTimeFont{13, {0, 82, 169, 0}};
 constexpr _zTPOINT kBoxAt{0, 190};
@@ -339,6 +342,16 @@ void KJMagShow::ProBigShow() {
     SetAble(m_prevButton, 0);
     SetAble(m_rightButton, 0);
     KJUserRecord::GetInst()->SetRecord(kRecordZoom);
+    AreaCursor();
+}
+
+void KJMagShow::AreaCursor() {
+    if (m_mag->GetAreaStatus() != 0) {
+        m_cursorState = 2;
+    } else if (m_cursorState == 2) {
+        // The area closed: without this the cursor stayed hidden and could not move again.
+        m_cursorState = m_mag->InArea() != 0 ? 1 : 0;
+    }
 }
 
 void KJMagShow::RefreshZoomOffer() {
@@ -1043,6 +1056,9 @@ int KJMagShow::KeyUp(_zTMSG msg) {
     case KEY_DOWN:
         if (m_mainOpen == 0 && (m_cursorState == 2 || m_zoomed == 0)) {
             (key == KEY_UP) ? m_mag->KeyUP() : m_mag->KeyDOWN();
+            if (m_zoomed != 0) {
+                AreaCursor();
+            }
         }
         break;
     case KEY_LEFT:
@@ -1118,8 +1134,27 @@ int KJMagShow::KeyUp(_zTMSG msg) {
     return result;
 }
 
+int KJMagShow::SelectDown() {
+    if (m_mag->GetAreaNum(0) == 0) {
+        return -1;
+    }
+    ++m_selectCount;
+    // With an area open the frames would cover its text.
+    if (m_selectCount == 5 && m_mag->GetAreaStatus() != 0) {
+        m_selectCount = 4;
+    }
+    if (m_selectCount != 5) {
+        return -1;
+    }
+    PostMSG({MSG_TIMER_START, TIMER_AREA_FRAME, kAreaFrameMs, 0});
+    return 1;
+}
+
 int KJMagShow::KeyDown(_zTMSG msg) {
-    if (msg.p1 == KEY_SELECT || m_zoomed == 0 || m_cursorState == 2) {
+    if (msg.p1 == KEY_SELECT) {
+        return SelectDown();
+    }
+    if (m_zoomed == 0 || m_cursorState == 2) {
         return -1;
     }
     _zTSIZE page{};
@@ -1283,6 +1318,12 @@ void KJMagShow::StaticShow(KJScreenImage* img, _zTPOINT origin) {
         return;
     }
     m_mag->Show(img, origin);
+    if (m_selectCount >= 5 && m_mag->GetAreaStatus() == 0 && m_readMode == 0) {
+        m_mag->ShowPageAreaFrame(img, 1);
+    } else if (m_selectCount == -1) {
+        m_selectCount = 0;
+        m_mag->ShowPageAreaFrame(img, 0);
+    }
     if (m_zoomed != 0 && m_cursorState < 2) {
         KJResImage* face = m_cursorImage[m_cursorState == 0 ? 0 : 2];
         KJResImage* mask = m_cursorImage[m_cursorState == 0 ? 1 : 3];

@@ -81,6 +81,8 @@ public:
     int IsMainMenuOpen() const { return m_mainOpen; }
     int IsMarkMenuOpen() const { return m_markOpen; }
     _zTPOINT GetCursor() const { return m_cursor; }
+    // 0 cursor off the areas, 1 over one, 2 an area open (no cursor).
+    uint8_t GetCursorState() const { return m_cursorState; }
     _zTPOINT GetViewOrigin() const { return m_view; }
     uint32_t GetMagazineId() const { return m_titleId; }
     uint32_t GetIssueId() const { return m_magId; }
@@ -109,6 +111,10 @@ public:
 private:
     int KeyUp(_zTMSG msg);
     int KeyDown(_zTMSG msg);
+    // Select pressed: the fifth in a row on a page with areas frames them all for a while.
+    int SelectDown();
+    // Cursor state 2 while an area is open (zoomed).
+    void AreaCursor();
     int PenUp(_zTMSG msg);
     int PenMove(_zTMSG msg);
     // The zoom button and main-menu item 3 after a page change.

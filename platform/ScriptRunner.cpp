@@ -21,6 +21,9 @@
 
 namespace {
 constexpr int kDragSteps = 8;
+// Between a drag's moves: the reader's queue keeps only the newest of the moves it has not taken
+// yet and drops a move that the release follows, so moves sent at once would never pan.
+constexpr int kDragPaceMs = 40;
 
 struct KeyName {
     const char* name;
@@ -79,6 +82,8 @@ ScriptRunner::ScriptRunner(WindowFn mainWindow, QObject* parent)
     : QObject(parent), m_mainWindow(std::move(mainWindow)) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &ScriptRunner::runNext);
+    m_dragTimer.setSingleShot(true);
+    connect(&m_dragTimer, &QTimer::timeout, this, &ScriptRunner::dragStep);
 }
 
 bool ScriptRunner::load(const QString& path) {
@@ -132,14 +137,14 @@ void ScriptRunner::run(const QStringList& words) {
     } else if (verb == QLatin1String("type") && words.size() >= 2) {
         type(QStringList(words.mid(1)).join(QLatin1Char(' ')));
     } else if (verb == QLatin1String("tap") && ToInts(words, 1, 2, n)) {
-        pen({QPoint(n[0], n[1])});
+        tap(QPoint(n[0], n[1]));
     } else if (verb == QLatin1String("drag") && ToInts(words, 1, 4, n)) {
         QList<QPoint> path;
         for (int i = 0; i <= kDragSteps; ++i) {
             path.append(QPoint(n[0] + (n[2] - n[0]) * i / kDragSteps,
                                n[1] + (n[3] - n[1]) * i / kDragSteps));
         }
-        pen(path);
+        drag(path);
     } else if (verb == QLatin1String("softkey") && ToInts(words, 1, 1, n)) {
         softKey(n[0]);
     } else if (verb == QLatin1String("dialog") && words.size() >= 2) {
@@ -200,39 +205,76 @@ void ScriptRunner::type(const QString& text) {
     }
 }
 
-void ScriptRunner::pen(const QList<QPoint>& path) {
+QWidget* ScriptRunner::penTarget(const QList<QPoint>& path, QList<QPoint>& local) {
     QWidget* top = inputWindow();
     if (top == nullptr) {
         report(QStringLiteral("no window for the pen"));
-        return;
+        return nullptr;
     }
     // Window points; with no main window they are screen points.
     QWidget* main = m_mainWindow();
-    QList<QPoint> local;
+    QList<QPoint> inTop;
     for (const QPoint& p : path) {
         if (main == top) {
-            local.append(p);
+            inTop.append(p);
         } else {
-            local.append(top->mapFromGlobal(main != nullptr ? main->mapToGlobal(p) : p));
+            inTop.append(top->mapFromGlobal(main != nullptr ? main->mapToGlobal(p) : p));
         }
     }
-    if (top != main && !top->rect().contains(local.first())) {
+    if (top != main && !top->rect().contains(inTop.first())) {
         report(QStringLiteral("the pen is outside the open dialog"));
-        return;
+        return nullptr;
     }
     // The widget under the pen keeps it until the pen is lifted, as with a real pointer grab.
-    QWidget* child = top->childAt(local.first());
-    QPointer<QWidget> target = child != nullptr ? child : top;
-    SendMouse(target, QEvent::MouseButtonPress, target->mapFrom(top, local.first()), Qt::LeftButton,
-              Qt::LeftButton);
-    for (int i = 1; i < local.size() && target != nullptr; ++i) {
-        SendMouse(target, QEvent::MouseMove, target->mapFrom(top, local[i]), Qt::NoButton,
-                  Qt::LeftButton);
+    QWidget* child = top->childAt(inTop.first());
+    QWidget* target = child != nullptr ? child : top;
+    local.clear();
+    for (const QPoint& p : inTop) {
+        local.append(target->mapFrom(top, p));
     }
+    return target;
+}
+
+void ScriptRunner::tap(const QPoint& at) {
+    QList<QPoint> local;
+    QPointer<QWidget> target = penTarget({at}, local);
+    if (target == nullptr) {
+        return;
+    }
+    SendMouse(target, QEvent::MouseButtonPress, local.first(), Qt::LeftButton, Qt::LeftButton);
     if (target != nullptr) {
-        SendMouse(target, QEvent::MouseButtonRelease, target->mapFrom(top, local.last()),
-                  Qt::LeftButton, Qt::NoButton);
+        SendMouse(target, QEvent::MouseButtonRelease, local.last(), Qt::LeftButton, Qt::NoButton);
     }
+}
+
+void ScriptRunner::drag(const QList<QPoint>& path) {
+    m_dragTarget = penTarget(path, m_dragPath);
+    if (m_dragTarget == nullptr) {
+        return;
+    }
+    // The next step waits for the release.
+    m_timer.stop();
+    m_dragNext = 1;
+    SendMouse(m_dragTarget, QEvent::MouseButtonPress, m_dragPath.first(), Qt::LeftButton,
+              Qt::LeftButton);
+    m_dragTimer.start(kDragPaceMs);
+}
+
+void ScriptRunner::dragStep() {
+    if (m_dragTarget == nullptr) {
+        m_timer.start(0);
+        return;
+    }
+    if (m_dragNext < m_dragPath.size()) {
+        SendMouse(m_dragTarget, QEvent::MouseMove, m_dragPath[m_dragNext++], Qt::NoButton,
+                  Qt::LeftButton);
+        m_dragTimer.start(kDragPaceMs);
+        return;
+    }
+    // Armed first: the release may open a modal dialog whose event loop runs the next steps.
+    m_timer.start(0);
+    SendMouse(m_dragTarget, QEvent::MouseButtonRelease, m_dragPath.last(), Qt::LeftButton,
+              Qt::NoButton);
 }
 
 void ScriptRunner::click(QWidget* widget) {

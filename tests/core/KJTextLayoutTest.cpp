@@ -1,10 +1,15 @@
 #include "core/KJTextLayout.h"
+#include "core/KJScreenImage.h"
+#include "tests/support/KJGuiApp.h"
 #include "tests/support/KJProgramDirFixture.h"
 #include "tests/support/KJRecordingSurface.h"
 #include "tests/support/KJSyntheticText.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,12 +75,49 @@ TEST_F(KJTextLayoutTest, SmallOverflowAtLineStartIsDrawnWhole) {
     EXPECT_EQ(consumed, 9);
 }
 
+TEST_F(KJTextLayoutTest, AWideFirstLetterDoesNotPushTheCutPastTheEdge) {
+    s.SetCharWidth(u'W', 12);
+    std::u16string text = u"ab Wabcdefghij";
+    Lay(text, 60, 100);
+    // 18 + 12 + 24 + the hyphen's 6 = 60: the cut and its hyphen stay inside the edge's 4 pixels.
+    EXPECT_EQ(s.Texts(), (Lines{u"ab Wabcd", u"-", u"efghij"}));
+    EXPECT_EQ(Origins(), (std::vector<std::string>{"100 200", "154 200", "100 212"}));
+}
+
 TEST_F(KJTextLayoutTest, LongWordAtTheEndOfALineIsHyphenated) {
     std::u16string text = u"ab abcdefghijkl";
     Lay(text, 60, 100);
-    EXPECT_EQ(s.Texts(), (Lines{u"ab abcdefg", u"-", u"hijkl"}));
-    EXPECT_EQ(Origins(), (std::vector<std::string>{"100 200", "160 200", "100 212"}));
+    // The hyphen too stays within the 4 pixels past the edge: 18 + 36 + 6 <= 64.
+    EXPECT_EQ(s.Texts(), (Lines{u"ab abcdef", u"-", u"ghijkl"}));
+    EXPECT_EQ(Origins(), (std::vector<std::string>{"100 200", "154 200", "100 212"}));
     EXPECT_EQ(consumed, 15);
+}
+
+// A cut word is measured, not estimated from its first character: with a wide first character
+// and narrow ones behind it the estimate kept far more than the line holds.
+TEST_F(KJTextLayoutTest, ACutWordIsMeasuredWithItsOwnWidths) {
+    s.SetCharWidth(u'm', 10);
+    s.SetCharWidth(u'i', 2);
+    struct Case {
+        std::u16string text;
+        int32_t width;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {u"ab miiiiiiiiiiiiiiii", 40, {u"ab miiiii", u"-", u"iiiiiiiiiii"}},
+        {u"miiiiiiiiiiiiiiiiiiiiii", 30, {u"miiiiiiiii", u"-", u"iiiiiiiiiiiii"}},
+        {u"ab immmm", 40, {u"ab im", u"-", u"mmm"}},
+    };
+    for (const Case& c : cases) {
+        s.Clear();
+        std::u16string text = c.text;
+        Lay(text, c.width, 100);
+        EXPECT_EQ(s.Texts(), c.lines) << std::string(c.text.begin(), c.text.end());
+        const std::vector<KJDrawCall> calls = s.CallsOf("text");
+        ASSERT_GE(calls.size(), 2u);
+        const int32_t hyphenX = std::stoi(calls[1].args);
+        EXPECT_LE(hyphenX + 6, 100 + c.width + 4) << "the hyphen ends inside the line";
+    }
 }
 
 TEST_F(KJTextLayoutTest, LongWordAtLineStartKeepsWhatFits) {
@@ -234,6 +276,36 @@ TEST_F(KJTextLayoutTest, SingleLineStopsAtTheWidthAndTheClip) {
     EXPECT_EQ(rest, text + 3);
     EXPECT_EQ(DrawLineText(&s, &kFont, u"ab", {0, 0}, 100, {0, 0, 100, 20})[0], 0);
     EXPECT_EQ(DrawLineText(&s, &kFont, nullptr, {0, 0}, 100, {0, 0, 100, 20}), nullptr);
+}
+
+// With the real fonts a line drawn as one run is wider than its words and blanks measured one by
+// one, and glyphs differ in width: every line must still end inside the width plus 4.
+TEST_F(KJTextLayoutTest, RealFontLinesEndInsideTheLine) {
+    KJGuiApp::Ensure();
+    const std::u16string paragraph =
+        u"500 g strong flour, 350 g water, 10 g salt, 5 g dried yeast. Mix everything into a "
+        u"rough dough and leave it covered for half an hour. Fold it over itself a few times, "
+        u"wait another half hour, fold again. Do this four times, then let it rise until it has "
+        u"grown by half. Shape it into a round, let it rest in a floured bowl for an hour.";
+    const _zTRECT rect{10, 0, 217, 320};
+    for (uint8_t size : {12, 14, 16, 18}) {
+        KJScreenImage real(240, 320);
+        real.GetPixmap()->fill(Qt::white);
+        std::u16string text = paragraph;
+        const _zTFONT font{size, {0, 0, 0, 0}};
+        int32_t used = 0;
+        DrawText(&real, rect, &font, text.data(), used, 0, 0, 2, {0, 0}, nullptr);
+        EXPECT_EQ(used, static_cast<int32_t>(text.size())) << int(size);
+        const QImage& img = *real.GetPixmap();
+        int32_t right = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                right = img.pixel(x, y) != qRgb(255, 255, 255) ? std::max(right, x) : right;
+            }
+        }
+        EXPECT_GT(right, rect.x + rect.w - 40) << "lines fill the width, size " << int(size);
+        EXPECT_LT(right, rect.x + rect.w + 4) << "ink past the line, size " << int(size);
+    }
 }
 
 TEST(KJTextClasses, WordAndWideCharacters) {

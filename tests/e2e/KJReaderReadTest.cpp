@@ -150,6 +150,62 @@ TEST_F(KJReaderReadTest, HearthZooms) {
     EXPECT_GT(SpriteMatch(unzoomed, 216, 0, 302), 0.9);
 }
 
+// A scripted drag pans the zoomed page as a pen would: sideways, then down the page.
+TEST_F(KJReaderReadTest, ADragPansTheZoomedPage) {
+    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"),
+         {"tap 236 310", "wait 300", "tap 236 310", "wait 400", "tap 230 5", "wait 400",
+          "dump " + Dump("zoomed.png"), "drag 200 150 40 150", "wait 400",
+          "dump " + Dump("sideways.png"), "drag 120 250 120 100", "wait 400",
+          "dump " + Dump("down.png")});
+    QImage zoomed = Load(Dump("zoomed.png"));
+    QImage sideways = Load(Dump("sideways.png"));
+    QImage down = Load(Dump("down.png"));
+    ASSERT_EQ(zoomed.size(), QSize(240, 320));
+    EXPECT_GT(SpriteMatch(zoomed, 43, 224, 0), 0.8) << "zoomed";
+    EXPECT_GT(Differing(zoomed, sideways), 5000) << "the view moved sideways";
+    EXPECT_GT(Differing(sideways, down), 1000) << "and down the page (the stripes run down it)";
+    EXPECT_GT(SpriteMatch(down, 43, 224, 0), 0.8) << "a release after a drag is no tap";
+    EXPECT_LT(SpriteMatch(down, 216, 0, 302), 0.5);
+}
+
+// Select on page 2 opens its area's text; no text may run past the area's right frame.
+TEST_F(KJReaderReadTest, AnOpenAreaKeepsItsTextInsideTheFrame) {
+    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"),
+         {"tap 236 310", "wait 300", "tap 236 310", "wait 400", "dump " + Dump("closed.png"),
+          "key select", "wait 400", "dump " + Dump("open.png")});
+    QImage closed = Load(Dump("closed.png"));
+    QImage open = Load(Dump("open.png"));
+    ASSERT_EQ(open.size(), QSize(240, 320));
+    // The frame's outer edge: the rightmost column that opening changed on a middle row.
+    const int mid = 150;
+    int frame = -1;
+    for (int x = 0; x < 240; ++x) {
+        frame = open.pixel(x, mid) != closed.pixel(x, mid) ? x : frame;
+    }
+    ASSERT_GT(frame, 200) << "the open area reaches the right side";
+    ASSERT_LT(frame, 239);
+    int top = mid;
+    int bottom = mid;
+    while (top > 0 && open.pixel(frame, top - 1) == open.pixel(frame, mid)) {
+        --top;
+    }
+    while (bottom < 319 && open.pixel(frame, bottom + 1) == open.pixel(frame, mid)) {
+        ++bottom;
+    }
+    EXPECT_GT(bottom - top, 150) << "a frame edge, not a glyph";
+    int dark = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = 0; x < frame; ++x) {
+            dark += qGray(open.pixel(x, y)) < 100 ? 1 : 0;
+        }
+        for (int x = frame + 1; x < 240; ++x) {
+            EXPECT_EQ(open.pixel(x, y), closed.pixel(x, y))
+                << "text right of the frame at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(dark, 1500) << "the text is drawn";
+}
+
 TEST_F(KJReaderReadTest, TheLauncherPassesTheIssueOn) {
     Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"), {"dump " + Dump("cover.png")}, KJ_TULVE);
     QImage cover = Load(Dump("cover.png"));

@@ -91,7 +91,8 @@ TEST_F(KJContentRenderTest, AFlowPageKeepsItsTextInsideTheTextRectangle) {
             if (first.pixel(x, y) == row) {
                 continue;
             }
-            EXPECT_TRUE(band && x >= R.x) << x << "," << y;
+            // A glyph standing at the left edge (a "T") antialiases into the column before it.
+            EXPECT_TRUE(band && x >= R.x - 1) << x << "," << y;
             ++ink;
         }
     }

@@ -35,6 +35,12 @@ protected:
         KJWriteFile(path, KJMagFixture(fixture));
         OpenPath(page, streaming);
     }
+    // Hearth No.1, a 480 x 640 issue whose page 2 has three areas.
+    void OpenHearth(uint16_t page) {
+        path = Root() + "/issue.tpub";
+        KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
+        OpenPath(page);
+    }
     void OpenPath(uint16_t page = 0, int32_t streaming = 0) {
         show = std::make_unique<KJMagShow>(KJText(path).c_str(), streaming, page, 0);
         ASSERT_EQ(show->GetOpenMagStatus(), 1);
@@ -49,6 +55,14 @@ protected:
         return Send(MSG_PEN_UP, static_cast<uintptr_t>(x), static_cast<uintptr_t>(y));
     }
     int Page() const { return show->GetMag()->GetwCurrPageIndex(); }
+    // Area-frame alarms rung since the last call.
+    size_t AreaAlarms() {
+        size_t n = 0;
+        for (const _zTMSG& m : sink->Take()) {
+            n += m.id == MSG_TIMER_FIRED && m.p1 == TIMER_AREA_FRAME ? 1 : 0;
+        }
+        return n;
+    }
     static bool Shown(const UIBase* control) {
         return control != nullptr && control->IsVisible() != 0;
     }

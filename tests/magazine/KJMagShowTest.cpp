@@ -21,12 +21,15 @@
 #include "ui/UIFlash.h"
 #include "ui/UIMsgID.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr uint32_t kStreamIssue = 5150;
@@ -115,9 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(KJMagShowTest, ZoomOnALargePage) {
-    path = Root() + "/issue.tpub";
-    KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
-    OpenPath(2);
+    OpenHearth(2);
     ASSERT_TRUE(Shown(show->GetZoomButton())) << "a 480 x 640 page offers zoom";
     EXPECT_EQ(SlotAt(236, 4), 42);
     EXPECT_NE(show->GetMainMenu()->IsButtonEnable(3), 0);
@@ -149,10 +150,8 @@ TEST_F(KJMagShowTest, DragTable) {
         {{0, 100}, {50, 80}, 0, 1}, // last x 0: vertical only
     };
     for (const Drag& d : drags) {
-        path = Root() + "/issue.tpub";
-        KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
         Close();
-        OpenPath(2);
+        OpenHearth(2);
         Tap(230, 5);
         ASSERT_EQ(show->IsZoomed(), 1);
         Send(MSG_PEN_DOWN, d.down.x, d.down.y);
@@ -168,9 +167,7 @@ TEST_F(KJMagShowTest, DragTable) {
 }
 
 TEST_F(KJMagShowTest, KeyDownsMoveTheZoomCursor) {
-    path = Root() + "/issue.tpub";
-    KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
-    OpenPath(2);
+    OpenHearth(2);
     Tap(230, 5);
     ASSERT_EQ(show->IsZoomed(), 1);
     _zTPOINT c0 = show->GetCursor();
@@ -182,6 +179,94 @@ TEST_F(KJMagShowTest, KeyDownsMoveTheZoomCursor) {
     EXPECT_EQ(show->GetViewOrigin().x, Sprite(35)->width());
     Send(MSG_KEY_DOWN, KEY_UP);
     EXPECT_EQ(show->GetCursor().y, c0.y);
+}
+
+// Every press is a key-down and a key-up; the key-ups of the first four open and close the
+// focused area, the fifth key-down frames every area instead until the alarm.
+TEST_F(KJMagShowTest, TheFifthSelectFramesEveryAreaUntilTheAlarm) {
+    OpenHearth(2);
+    ASSERT_EQ(show->GetMag()->GetAreaNum(0), 3);
+    const QImage plain = surface.GetPixmap()->copy();
+    // The page's two lower boxes on the screen (design 480 x 640 halved); the top one is
+    // focused, so it shows its frame all along.
+    const _zTRECT boxes[] = {{12, 190, 100, 100}, {128, 190, 100, 100}};
+    auto frameShown = [&](const QImage& img) {
+        int shown = 0;
+        for (const _zTRECT& r : boxes) {
+            int changed = 0;
+            for (int y = r.y - 4; y < r.y + r.h + 4; ++y) {
+                for (int x : {r.x - 4, r.x - 3, r.x - 2, r.x - 1}) {
+                    changed += img.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+                }
+            }
+            shown += changed > r.h / 2 ? 1 : 0;
+        }
+        return shown;
+    };
+    for (int press = 1; press <= 4; ++press) {
+        EXPECT_EQ(Send(MSG_KEY_DOWN, KEY_SELECT), 0) << press;
+        Key(KEY_SELECT);
+        EXPECT_EQ(show->GetMag()->GetAreaStatus(), press % 2) << "opened, closed, ...";
+    }
+    EXPECT_EQ(AreaAlarms(), 0u);
+    EXPECT_NE(Send(MSG_KEY_DOWN, KEY_SELECT), 0);
+    Key(KEY_SELECT);
+    EXPECT_EQ(show->GetMag()->GetAreaStatus(), 0) << "the fifth opens nothing";
+    EXPECT_EQ(frameShown(*surface.GetPixmap()), 2);
+    size_t rang = 0;
+    for (int i = 0; i < 100 && rang == 0; ++i) {
+        sink->WaitForCount(1);
+        rang = AreaAlarms();
+    }
+    ASSERT_EQ(rang, 1u);
+    show->OnSysMSGHandle({MSG_TIMER_FIRED, TIMER_AREA_FRAME, 0, 0});
+    EXPECT_EQ(frameShown(*surface.GetPixmap()), 0);
+    EXPECT_EQ(*surface.GetPixmap(), plain);
+}
+
+TEST_F(KJMagShowTest, NoFramesWhileAnAreaIsOpenOrOnACataloguePage) {
+    OpenHearth(2);
+    Key(KEY_SELECT);
+    ASSERT_EQ(show->GetMag()->GetAreaStatus(), 1);
+    for (int press = 0; press < 6; ++press) {
+        EXPECT_EQ(Send(MSG_KEY_DOWN, KEY_SELECT), 0) << "the count stops at 4 with an area open";
+    }
+    Close();
+    OpenPath(1);
+    EXPECT_EQ(show->GetMag()->GetAreaNum(0), 0) << "the catalogue page";
+    for (int press = 0; press < 6; ++press) {
+        EXPECT_EQ(Send(MSG_KEY_DOWN, KEY_SELECT), 0);
+    }
+    EXPECT_EQ(AreaAlarms(), 0u);
+}
+
+// Zoomed, the cursor walks onto an area; Select opens it (no cursor, state 2) and closes it again,
+// after which the cursor moves as before.
+TEST_F(KJMagShowTest, AnOpenAreaHidesTheZoomCursor) {
+    OpenHearth(2);
+    Tap(230, 5);
+    ASSERT_EQ(show->IsZoomed(), 1);
+    for (int step = 0; step < 40 && show->GetCursorState() == 0; ++step) {
+        Send(MSG_KEY_DOWN, step % 2 == 0 ? KEY_DOWN : KEY_RIGHT);
+    }
+    ASSERT_EQ(show->GetCursorState(), 1);
+    const _zTPOINT cursor = show->GetCursor();
+    const int32_t cx = cursor.x + 1;
+    const int32_t cy = cursor.y + 1;
+    EXPECT_EQ(SlotAt(cx, cy), 33) << "the cursor over an area";
+    Key(KEY_SELECT);
+    ASSERT_EQ(show->GetMag()->GetAreaStatus(), 1);
+    EXPECT_EQ(show->GetCursorState(), 2);
+    EXPECT_NE(SlotAt(cx, cy), 33) << "no cursor while the area is open";
+    EXPECT_NE(SlotAt(cx, cy), 35);
+    Send(MSG_KEY_DOWN, KEY_DOWN);
+    EXPECT_EQ(show->GetCursor().y, cursor.y) << "the cursor stays while the area is open";
+    Key(KEY_SELECT);
+    EXPECT_EQ(show->GetMag()->GetAreaStatus(), 0);
+    EXPECT_EQ(show->GetCursorState(), 1) << "back over the area it closed";
+    EXPECT_EQ(SlotAt(cx, cy), 33);
+    Send(MSG_KEY_DOWN, KEY_UP);
+    EXPECT_NE(show->GetCursor().y, cursor.y) << "and it moves again";
 }
 
 TEST_F(KJMagShowTest, MainMenuKeysAndPen) {

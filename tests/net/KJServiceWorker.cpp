@@ -1,6 +1,8 @@
 #include "tests/net/KJServiceWorker.h"
 
+#include "core/KJCommList.h"
 #include "core/KJGStatus.h"
+#include "core/KJLoadList.h"
 #include "core/KJTulVe.h"
 #include "net/CStreamLogicHandler.h"
 #include "net/KJMediaLookup.h"
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -113,6 +116,21 @@ size_t KJServiceWorker::Logged(const std::string& command) const {
         n += line.find("\"command\": \"" + command + "\"") != std::string::npos ? 1 : 0;
     }
     return n;
+}
+
+void KJServiceWorker::EnterTidewaterNo2(uint8_t kind) const {
+    KJCommList* list = KJTulVe::GetInst()->GetLoadList();
+    if (KJLoadTitleId(list, 30102) != 0) {
+        return;
+    }
+    auto* record = KJCommList::NewValue<_MAG_LOAD_LIST>();
+    record->magId = 30102;
+    record->titleId = 301;
+    record->edition = service->AddressWord();
+    memcpy(record->title, u"Tidewater", 18);
+    memcpy(record->issue, u"No.2", 8);
+    record->missionKind = kind;
+    list->Append(record);
 }
 
 std::string KJServiceWorker::CardFile(const std::string& relative) const {

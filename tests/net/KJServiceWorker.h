@@ -54,6 +54,10 @@ protected:
     // How many requests of a command the service logged.
     size_t Logged(const std::string& command) const;
     std::string CardFile(const std::string& relative) const;
+    // Enters Tidewater No.2 (issue 30102) into the download list with this service as its media
+    // server and that mission kind, as the store page does before it asks for the issue, unless
+    // the list has it already.
+    void EnterTidewaterNo2(uint8_t kind = 0) const;
 
     KJRecordingHandler recorder;
     KJQueue ui{&recorder};

@@ -66,7 +66,7 @@ protected:
     void Start(std::vector<std::string> faults = {}) {
         StartService(Options(std::move(faults)));
         ASSERT_TRUE(StartWorker(GetParam().access));
-        AddRecord(0);
+        EnterTidewaterNo2(0);
     }
     KJLocalService::Options Options(std::vector<std::string> faults) const {
         KJLocalService::Options options;
@@ -74,22 +74,6 @@ protected:
         options.gateway = GetParam().gateway;
         options.faults = std::move(faults);
         return options;
-    }
-    // The store page enters the issue it opens, with its media server, unless the download list
-    // has it already.
-    void AddRecord(uint8_t kind) {
-        KJCommList* list = KJTulVe::GetInst()->GetLoadList();
-        if (KJLoadTitleId(list, kIssue) != 0) {
-            return;
-        }
-        auto* record = KJCommList::NewValue<_MAG_LOAD_LIST>();
-        record->magId = kIssue;
-        record->titleId = 301;
-        record->edition = service->AddressWord();
-        memcpy(record->title, u"Tidewater", 18);
-        memcpy(record->issue, u"No.2", 8);
-        record->missionKind = kind;
-        list->Append(record);
     }
     // The stream answers to the screens, in order.
     std::vector<std::pair<uint32_t, uintptr_t>> StreamAnswers() const {
@@ -213,7 +197,7 @@ protected:
         if (!StartWorker(GetParam().access)) {
             _exit(3);
         }
-        AddRecord(LOADKIND_READ);
+        EnterTidewaterNo2(LOADKIND_READ);
         char byte = 1;
         if (write(ready, &byte, 1) != 1) {
             _exit(4);

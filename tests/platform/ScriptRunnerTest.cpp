@@ -95,7 +95,7 @@ protected:
 
 TEST_F(ScriptRunnerTest, KeysAndPenArriveAsQtEvents) {
     Run("# comment\n\nkey up\nkey select\nkey softleft\nkey softright\n  tap 10 20\n"
-        "drag 0 0 80 40\nwait 1\n");
+        "drag 0 0 80 40\nkey down\n");
     std::vector<std::string> want = {"press key " + std::to_string(Qt::Key_Up),
                                      "release key " + std::to_string(Qt::Key_Up),
                                      "press key " + std::to_string(Qt::Key_Return),
@@ -112,6 +112,9 @@ TEST_F(ScriptRunnerTest, KeysAndPenArriveAsQtEvents) {
                        " held");
     }
     want.push_back("up 80,40");
+    // The drag's moves are paced; the next step waits for its release.
+    want.push_back("press key " + std::to_string(Qt::Key_Down));
+    want.push_back("release key " + std::to_string(Qt::Key_Down));
     EXPECT_EQ(window->log, want);
 }
 
