@@ -16,3 +16,5 @@ void KJNetConfig::SetKeySuffix(const char* digits) { g_suffix = digits; }
 const char* KJNetConfig::ConnectionHost() { return KJ_CONNECTION_HOST; }
 
 const char* KJNetConfig::FeedHost() { return KJ_FEED_HOST; }
+
+const char* KJNetConfig::FeedDirectory() { return "http://" KJ_FEED_HOST KJ_FEED_DIRECTORY; }

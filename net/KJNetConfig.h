@@ -15,6 +15,8 @@ public:
     // WAP mode, for the feed server.
     static const char* ConnectionHost();
     static const char* FeedHost();
+    // The address the feed directory is asked for at.
+    static const char* FeedDirectory();
 
     // Test overrides; null restores the built-in value. The text must outlive its use.
     static void SetProxyAddress(const char* dotted);

@@ -13,8 +13,12 @@
 #include "core/KJStoredMag.h"
 #include "core/KJTextLayout.h"
 #include "core/KJTulVe.h"
+#include "core/KJxml.h"
+#include "net/KJListCache.h"
+#include "net/KJNetConfig.h"
 #include "net/KJNetDef.h"
 #include "screens/content/KJContentText.h"
+#include "screens/content/KJFeed.h"
 #include "screens/main/KJMain.h"
 #include "ui/UIList.h"
 #include "screens/main/KJNavID.h"
@@ -30,6 +34,9 @@ constexpr int16_t kHotRowText = 26;
 constexpr uint32_t kMissingCover = 133;
 constexpr int32_t kTypeRowsPerPage = 10;
 constexpr size_t kLineUnits = 49;
+constexpr size_t kMaxLink = 255;
+// The title buffer the main screen reads holds 20 units with its terminator.
+constexpr size_t kChannelTitleUnits = 19;
 constexpr _zTCOLOR kSelFocused{32, 173, 229, 0};
 constexpr _zTCOLOR kSelUnfocused{204, 204, 204, 0};
 constexpr _zTCOLOR kWhite{255, 255, 255, 0};
@@ -284,6 +291,18 @@ void AllUIMan::GetTopStaInfo() {
 
 void AllUIMan::SetTopStaInfo() {
     const uint8_t tab = Tab();
+    if (tab == TAB_INTERNET) {
+        if (netRestore != 0 || leftList == nullptr) {
+            return;
+        }
+        _zStatsIdx record{};
+        record.left = static_cast<uint8_t>(std::max<int16_t>(leftList->GetIndex(), 0));
+        if (typeList != nullptr) {
+            record.right = static_cast<uint8_t>(std::max<int16_t>(typeList->GetIndex(), 0));
+        }
+        KJGStatus::GetInst()->GetStats()->SetTopStats(static_cast<char>(tab), record);
+        return;
+    }
     if (leftList == nullptr || !InTabs(tab, 3)) {
         return;
     }
@@ -318,6 +337,7 @@ void AllUIMan::SetTopStaInfo() {
 void AllUIMan::PostMsgFindLeftList() {
     const uint8_t tab = Tab();
     const uint32_t r = Post(REQ_CLASS_LIST, tab, 0);
+    feedWaiting = 0;
     if (r == 0 || r == 2) {
         LeftListAddNode(0);
         if (r == 0) {
@@ -804,10 +824,9 @@ uint32_t AllUIMan::GetCurSelNameIDNotBook() const {
     return classRecord->entries[i].classId;
 }
 
-// The internet tab's channel choice is the feed directory's, which this board does not hold.
-const char* AllUIMan::GetXMLUrl() { return nullptr; }
+const char* AllUIMan::GetXMLUrl() { return channelLink.c_str(); }
 
-const kjchar* AllUIMan::GetNetTitle() { return nullptr; }
+const kjchar* AllUIMan::GetNetTitle() { return channelTitle.c_str(); }
 
 void AllUIMan::BackSetFocus() {
     if (leftList != nullptr) {
@@ -1006,15 +1025,22 @@ int AllUIMan::OnUserMSGHandle(_zTMSG msg) {
     if (msg.id == UMSG_SCROLL_CHANGED && OnScroll(static_cast<int32_t>(msg.p2))) {
         return 1;
     }
+    const bool internet = Tab() == TAB_INTERNET;
     switch (msg.id) {
     case UMSG_LIST_UP:
         AddTiShi(0, nullptr);
+        if (internet) {
+            break;
+        }
         if (OnListUp(msg) != 0 && msg.p1 == kHotListId) {
             return 1;
         }
         break;
     case UMSG_LIST_DOWN:
         AddTiShi(0, nullptr);
+        if (internet) {
+            break;
+        }
         if (OnListDown(msg) != 0 && msg.p1 == kHotListId) {
             return 1;
         }
@@ -1025,7 +1051,7 @@ int AllUIMan::OnUserMSGHandle(_zTMSG msg) {
         break;
     case UMSG_LIST_TAPPED:
         AddTiShi(0, nullptr);
-        if (msg.p1 == kLeftListId) {
+        if (msg.p1 == kLeftListId && !internet) {
             OnLeftListTapped(static_cast<int32_t>(msg.p2));
         }
         break;
@@ -1033,6 +1059,9 @@ int AllUIMan::OnUserMSGHandle(_zTMSG msg) {
         break;
     }
     SetCurSel(msg);
+    if (internet) {
+        return OnUserMSGHandleInternet(msg);
+    }
     const uint8_t tab = Tab();
     return InTabs(tab, 3) ? OnUserMSGHandleTab(tab, msg) : 1;
 }
@@ -1076,8 +1105,9 @@ int AllUIMan::OnError(const _zTMSG& msg, bool& finished) {
         StopFlashAllUI();
         const int16_t tip = err == 4 || err == 5 ? 79 : err == 6 ? 81 : 117;
         AddTiShi(1, TiShi(tip).c_str());
-    } else if (failed == REQ_LIST_BY_TYPE || failed == REQ_CLASS_LIST) {
-        // A failed category request ends the waiting as a failed hot request does.
+    } else if (failed == REQ_LIST_BY_TYPE || failed == REQ_CLASS_LIST ||
+               (failed == REQ_FEED_FILE && feedWaiting != 0)) {
+        // A failed category or directory request ends the waiting as a failed hot request does.
         AddTiShi(1, TiShi(88).c_str());
         StopFlashAllUI();
         finished = true;
@@ -1115,6 +1145,9 @@ int AllUIMan::OnSysMSGHandle(_zTMSG msg) {
         break;
     }
     const uint8_t tab = Tab();
+    if (tab == TAB_INTERNET) {
+        return OnSysMSGHandleInternet(msg);
+    }
     return InTabs(tab, 3) ? OnSysMSGHandleTab(tab, msg) : 1;
 }
 
@@ -1150,6 +1183,167 @@ int AllUIMan::OnSysMSGHandleTab(uint8_t tab, const _zTMSG& msg) {
         net->UpdateMagList(ANS_LIST, tab, LISTSUB_HOT);
         if (onHotRow) {
             RightListAddNodeHot();
+        }
+    }
+    return 1;
+}
+
+// ---- internet tab --------------------------------------------------------------------------
+
+void AllUIMan::PostMsgFindXML() {
+    HideList(hotList);
+    HidePanels();
+    HideScroll();
+    feedWaiting = 1;
+    KJTulVe::GetInst()->SetSysMSGHandle(this);
+    INetEntry* net = Net();
+    const uint32_t r =
+        net != nullptr ? net->PostMsg(REQ_FEED_FILE,
+                                      reinterpret_cast<uintptr_t>(KJNetConfig::FeedDirectory()),
+                                      static_cast<intptr_t>(XMLREQ_DIRECTORY << 16), kPriority)
+                       : 0;
+    if (r != 1) {
+        feedWaiting = 0;
+        AddXmlParse();
+        return;
+    }
+    StartFlashAllUI(TiShi(2).c_str());
+    HideList(typeList);
+    HideList(leftList);
+}
+
+void AllUIMan::AddXmlParse() {
+    kjchar path[KJPath::kFullUnits] = {};
+    if (KJListCache::FeedPath("", XMLREQ_DIRECTORY, path, 1) == 0) {
+        return;
+    }
+    feedDoc = std::make_unique<KJxml>(path, XMLKIND_GROUPS);
+    AddLeftList();
+    DeleteLeftNode();
+    const uint16_t n = feedDoc->GetNetGroupsCnt();
+    if (n == 0) {
+        HideList(leftList);
+        return;
+    }
+    for (uint16_t g = 0; g < n; ++g) {
+        const kjchar* title = feedDoc->GetNetGroupsTitle(g);
+        leftList->Add(title != nullptr ? title : u"", nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr);
+    }
+    if (leftList->IsDisable() == 0) {
+        leftList->SetDisable(1);
+        leftList->SetVisible(1, 0);
+    }
+    // A saved group the fresh directory no longer has starts at the first.
+    leftList->SetIndex(topStats.left < n ? topStats.left : 0, 1);
+    leftList->RePaintThis();
+    SetCurUI(0);
+    RightAddNodeNet();
+}
+
+void AllUIMan::RightAddNodeNet() {
+    if (feedDoc == nullptr) {
+        return;
+    }
+    AddRightListType();
+    ClearRightListType();
+    if (netRestore != 0 && leftList != nullptr) {
+        curGroup = std::max<int16_t>(leftList->GetIndex(), 0);
+    }
+    const uint16_t m = feedDoc->GetNetChannel(static_cast<uint16_t>(curGroup));
+    if (m == 0) {
+        HideList(typeList);
+        return;
+    }
+    if (typeList->IsDisable() == 0) {
+        typeList->SetDisable(1);
+        typeList->SetVisible(1, 0);
+    }
+    for (uint16_t c = 0; c < m; ++c) {
+        const kjchar* title = feedDoc->GetNetChannelTitle(static_cast<uint16_t>(curGroup), c);
+        typeList->Add(title != nullptr ? title : u"", nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr);
+    }
+    int16_t index = 0;
+    if (netRestore != 0) {
+        index = topStats.right < m ? topStats.right : 0;
+        netRestore = 0;
+    }
+    typeList->SetIndex(index, 1);
+    typeList->RePaintThis();
+}
+
+int AllUIMan::OnUserMSGHandleInternet(const _zTMSG& msg) {
+    if (msg.id != UMSG_LIST_UP && msg.id != UMSG_LIST_DOWN && msg.id != UMSG_LIST_OK &&
+        msg.id != UMSG_LIST_TAPPED) {
+        return 1;
+    }
+    if (msg.p1 == kTypeListId) {
+        if (msg.id == UMSG_LIST_OK || msg.id == UMSG_LIST_TAPPED) {
+            OpenChannel();
+        }
+        return 1;
+    }
+    if (msg.p1 != kLeftListId) {
+        return 1;
+    }
+    const int32_t i = std::max<int16_t>(leftList->GetIndex(), 0);
+    if (msg.id == UMSG_LIST_UP) {
+        if (msg.p2 == 0) {
+            return 1;
+        }
+        curGroup = i;
+    } else if (msg.id == UMSG_LIST_DOWN) {
+        // At the last group the list reports Down before it wraps to its first row.
+        curGroup = curGroup == i ? 0 : i;
+    } else {
+        curGroup = i;
+    }
+    RightAddNodeNet();
+    return 1;
+}
+
+void AllUIMan::OpenChannel() {
+    if (feedDoc == nullptr || leftList == nullptr || typeList == nullptr) {
+        return;
+    }
+    const uint16_t g = static_cast<uint16_t>(std::max<int16_t>(leftList->GetIndex(), 0));
+    const uint16_t c = static_cast<uint16_t>(std::max<int16_t>(typeList->GetIndex(), 0));
+    if (c >= feedDoc->GetNetChannel(g)) {
+        return;
+    }
+    // A link that cannot be sent whole opens nothing rather than another channel.
+    std::string link = KJFeedLink(feedDoc->GetNetChannelUrl(g, c), kMaxLink);
+    if (link.empty()) {
+        AddTiShi(1, TiShi(88).c_str());
+        return;
+    }
+    const kjchar* title = feedDoc->GetNetChannelTitle(g, c);
+    channelTitle = title != nullptr ? std::u16string(title).substr(0, kChannelTitleUnits)
+                                    : std::u16string();
+    channelLink = std::move(link);
+    KJTulVe::GetInst()->SetSysMSGHandle(mainScreen);
+    PostMSG(NAV_OPEN_CHANNEL, 0, 0);
+}
+
+int AllUIMan::OnSysMSGHandleInternet(const _zTMSG& msg) {
+    if (feedWaiting == 0) {
+        return 1;
+    }
+    if (msg.id == ANS_FEED_FILE) {
+        StopFlashAllUI();
+        AddXmlParse();
+        return 1;
+    }
+    if (msg.id == ANS_LIST && msg.p1 == TAB_INTERNET && msg.p2 == LISTSUB_P) {
+        if (INetEntry* net = Net()) {
+            net->UpdateMagList(ANS_LIST, TAB_INTERNET, LISTSUB_P);
+        }
+        if (hotList != nullptr) {
+            while (hotList->GetListCount() > 0) {
+                hotList->Delete(static_cast<int16_t>(hotList->GetListCount() - 1));
+            }
+            hotList->RePaintThis();
         }
     }
     return 1;

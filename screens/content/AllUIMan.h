@@ -1,7 +1,7 @@
-// The content board of the catalogue tabs 1 to 3 under the main screen's tab bar: the category
+// The content board of the tabs 1 to 4 under the main screen's tab bar: the category
 // list on the left, the hot window (two titles with covers and information panels) or the type
 // list of a category on the right, the scroll bar, the tip bubble and the soft-key bar's busy
-// animation. It shows copies of the shared category and catalogue lists, taken after each request
+// animation; on the internet tab the feed groups on the left and a group's channels on the right. It shows copies of the shared category and catalogue lists, taken after each request
 // and reload. Made and deleted by the main screen (through IContentBoard); owns its controls,
 // pictures and copies. Dispatcher thread, screen lock held.
 #pragma once
@@ -15,10 +15,12 @@
 #include "ui/UIUserMsgHandle.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class KJImage;
+class KJxml;
 class KJMain;
 class KJResImage;
 class UIList;
@@ -47,9 +49,8 @@ public:
     void SetTopStaInfo() override;
     void GetTopStaInfo() override;
     void PostMsgFindLeftList() override;
-    // The internet tab is not this board's.
-    void SetLAndRNet(int) override {}
-    void PostMsgFindXML() override {}
+    void SetLAndRNet(int on) override { netRestore = on != 0 ? 1 : 0; }
+    void PostMsgFindXML() override;
     void AddTiShi(int show, const kjchar* text) override;
     void StopFlashAllUI() override;
 
@@ -70,6 +71,8 @@ public:
     void AddMagInfoStatu();
     void SetMagInfoList();
     void StartFlashAllUI(const kjchar* text);
+    void AddXmlParse();
+    void RightAddNodeNet();
 
     int OnUserMSGHandle(_zTMSG msg) override;
     int OnSysMSGHandle(_zTMSG msg) override;
@@ -91,6 +94,8 @@ public:
         return InTabs(tab, 4) ? classPending[tab - 1] : 0;
     }
     const std::u16string& GetTipText() const { return tipText; }
+    int32_t GetCurGroup() const { return curGroup; }
+    uint32_t IsFeedWaiting() const { return feedWaiting; }
     const std::u16string& GetInfoText(int i) const { return infoText[i]; }
 
 private:
@@ -136,6 +141,9 @@ private:
     // The handler family of the catalogue tabs, with T the tab.
     int OnUserMSGHandleTab(uint8_t tab, const _zTMSG& msg);
     int OnSysMSGHandleTab(uint8_t tab, const _zTMSG& msg);
+    int OnUserMSGHandleInternet(const _zTMSG& msg);
+    int OnSysMSGHandleInternet(const _zTMSG& msg);
+    void OpenChannel();
     int OnError(const _zTMSG& msg, bool& finished);
     void OpenTitle(uintptr_t fromTypeList);
     void ShowTip(KJScreenImage* img);
@@ -171,4 +179,10 @@ private:
     uint32_t flashStarted = 0;
     std::vector<_MAG_CATALOG_ITEM> catalog;
     std::vector<_MAG_CLASS_INFO> classList;
+    std::unique_ptr<KJxml> feedDoc;
+    int32_t curGroup = 0;
+    std::string channelLink;
+    std::u16string channelTitle;
+    uint32_t netRestore = 0;
+    uint32_t feedWaiting = 1;
 };

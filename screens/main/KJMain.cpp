@@ -951,6 +951,8 @@ void KJMain::CloseChannel() {
         m_contentBoard->PostMsgFindXML();
         m_root->SetFocusToUI(m_contentBoard->Board(), 1);
     }
+    // The tab bar and arrows stand where the full-screen channel board was drawn.
+    m_root->RePaint();
 }
 
 void KJMain::OpenNewsItem() {
