@@ -6,6 +6,7 @@
 #include "core/KJMainRes.h"
 #include "core/KJMsgID.h"
 #include "core/KJQueue.h"
+#include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int16_t kTitleText = 47;
 constexpr int16_t kSavedTip = 7;
 constexpr uint32_t kRequestPriority = 3;
+constexpr uint32_t kLeftPicture = 248;
 constexpr _zTFONT kTitleFont{14, {17, 17, 17, 0}};
 constexpr _zTFONT kLabelFont{12, {17, 17, 17, 0}};
 constexpr _zTFONT kSavedFont{12, {255, 0, 0, 0}};
@@ -135,6 +137,8 @@ void HighLevel::Save() {
     m_saved->SetVisible(1, 1);
     m_frame->ShowLeft(0);
     SetFocusToUI(m_switch[0], 1);
+    // The labels draw over the page without clearing: the page goes first.
+    RePaint();
 }
 
 void HighLevel::Close() {
@@ -153,6 +157,7 @@ int HighLevel::MSGHandle(_zTMSG msg) {
     if (id == BMSG_FOCUS_FIRST_SWITCH || id == BMSG_FOCUS_LAST_SWITCH) {
         if (m_switch[0] != nullptr) {
             SetFocusToUI(m_switch[id == BMSG_FOCUS_FIRST_SWITCH ? 0 : kSwitches - 1], 1);
+            RePaint();
         }
         return 1;
     }
@@ -167,7 +172,12 @@ int HighLevel::MSGHandle(_zTMSG msg) {
         Save();
         return 1;
     }
-    return UIBoard::MSGHandle(msg);
+    const int handled = UIBoard::MSGHandle(msg);
+    // A switch redraws its texts over the last ones: a focus move or a change repaints the page.
+    if (m_mode == HIGHLEVEL_SETTINGS) {
+        RePaint();
+    }
+    return handled;
 }
 
 int HighLevel::OnUserMSGHandle(_zTMSG msg) {
@@ -222,6 +232,12 @@ void HighLevel::StaticShow(KJScreenImage* img, _zTPOINT origin) {
 void HighLevel::StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) {
     if (img == nullptr) {
         return;
+    }
+    // The left button's picture covers what the soft-key bar left there while the button is hidden.
+    if (KJResImage* left = Skin(kLeftPicture)) {
+        const _zTRECT at{0, 296, 60, 24};
+        const _zTRECT from{0, 0, 60, 24};
+        left->draw(img, &at, &from);
     }
     KJAccountFrame::DrawBack(img, KJRectAdd(clip, origin));
     if (m_mode == HIGHLEVEL_SETTINGS) {
