@@ -2,6 +2,7 @@
 // saved, the record files of the device root read back, and the balance request in the service's
 // log.
 #include "tests/e2e/KJReaderLoggedIn.h"
+#include "tests/support/KJFileUnder.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,29 +11,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<uint8_t> FileUnder(const std::string& root, const std::string& name) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.path().filename() == name) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        }
-    }
-    return {};
-}
-
 class ReaderSettings : public KJReaderLoggedIn {};
 
 TEST_F(ReaderSettings, SwitchesSavedFromTheMenu) {
     Register();
-    const std::vector<uint8_t> before = FileUnder(Root(), "mainini.dat");
+    const std::vector<uint8_t> before = KJFileUnder(Root(), "mainini.dat");
     ASSERT_GT(before.size(), 0x34u);
     std::vector<std::string> steps{"dump " + Dump("main"), "key softleft", "wait 300",
                                    "key down",           "key down",     "key down",
@@ -51,8 +39,8 @@ TEST_F(ReaderSettings, SwitchesSavedFromTheMenu) {
     EXPECT_EQ(page.pixelColor(30, 150), QColor(228, 228, 228));
     EXPECT_TRUE(Differ(page, Image("saved"), QRect(96, 260, 100, 30))) << "the saved label";
     EXPECT_FALSE(Differ(Image("main"), Image("back"), QRect(0, 34, 240, 262)));
-    const std::vector<uint8_t> ini = FileUnder(Root(), "mainini.dat");
-    const std::vector<uint8_t> priv = FileUnder(Root(), "privateini.dat");
+    const std::vector<uint8_t> ini = KJFileUnder(Root(), "mainini.dat");
+    const std::vector<uint8_t> priv = KJFileUnder(Root(), "privateini.dat");
     ASSERT_GT(ini.size(), 0x34u);
     ASSERT_EQ(priv.size(), 32u);
     EXPECT_NE(ini[0x2F], before[0x2F]);

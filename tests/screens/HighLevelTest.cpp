@@ -13,6 +13,7 @@
 #include "screens/main/KJNavID.h"
 #include "tests/screens/KJFakeSectionBoards.h"
 #include "tests/screens/KJMainFixture.h"
+#include "tests/support/KJFileUnder.h"
 #include "tests/support/KJRecordingSeams.h"
 #include "ui/UICheckBoxHL.h"
 #include "ui/UIMenu.h"
@@ -21,23 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-std::vector<uint8_t> FileUnder(const std::string& root, const std::string& name) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.path().filename() == name) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        }
-    }
-    return {};
-}
-
 uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -147,8 +135,8 @@ TEST_F(HighLevelTest, SavingWritesBothFiles) {
         EXPECT_TRUE(Screen()->SavedShown());
         EXPECT_FALSE(Screen()->GetUI(KJAccountFrame::kLeftButtonId)->IsVisible());
         EXPECT_TRUE(Screen()->GetSwitch(0)->IsFocus());
-        const std::vector<uint8_t> ini = FileUnder(KJDeviceRootFixture::Root(), "mainini.dat");
-        const std::vector<uint8_t> priv = FileUnder(KJDeviceRootFixture::Root(), "privateini.dat");
+        const std::vector<uint8_t> ini = KJFileUnder(KJDeviceRootFixture::Root(), "mainini.dat");
+        const std::vector<uint8_t> priv = KJFileUnder(KJDeviceRootFixture::Root(), "privateini.dat");
         ASSERT_GT(ini.size(), 0x34u);
         ASSERT_EQ(priv.size(), 32u);
         EXPECT_EQ(ini[0x2F], row.storage);
