@@ -91,6 +91,12 @@ int KJAccountFrame::PressLeft() { return m_left->MSGHandle({MSG_KEY_UP, KEY_SELE
 
 int KJAccountFrame::PressRight() { return m_right->MSGHandle({MSG_KEY_UP, KEY_SELECT, 0, 0}); }
 
+void KJAccountFrame::ShowLeft(int show) {
+    m_left->SetDisable(show);
+    m_left->SetVisible(show, 1);
+    m_leftLabel->SetVisible(show, 1);
+}
+
 void KJAccountFrame::SetRightLabel(int16_t text) {
     m_rightText = text;
     m_rightLabel->SetStatus(0, Tip(text), nullptr);

@@ -41,6 +41,8 @@ public:
     // The button's answer to a Select, as a press of the soft key.
     int PressLeft();
     int PressRight();
+    // The left button and its label shown and enabled (1) or hidden and disabled (0).
+    void ShowLeft(int show);
     // Back or Delete, repainted.
     void SetRightLabel(int16_t text);
     // The rule of the fields: empty shows Back, one character Delete, longer leaves the label.

@@ -16,6 +16,7 @@
 #include "net/KJNetDef.h"
 #include "core/KJUserInfo.h"
 #include "screens/main/AddMoney.h"
+#include "screens/main/HighLevel.h"
 #include "screens/main/IBookcaseBoard.h"
 #include "screens/main/IChannelBoard.h"
 #include "screens/main/IContentBoard.h"
@@ -79,6 +80,7 @@ constexpr _zTRECT kWholeScreen{0, 0, 240, 320};
 constexpr uint32_t kClockTick = 0x5503;
 // Pop-up items carried out here; the others come with their screens.
 constexpr uintptr_t kOnlineItem = 0;
+constexpr uintptr_t kSettingsItem = 3;
 constexpr uintptr_t kSubMenuItem = 4;
 constexpr uintptr_t kSwitchUserItem = 5;
 // Sub-menu items: the two SMS entries, card top-up, cancel the subscription.
@@ -206,6 +208,7 @@ KJMain::~KJMain() {
     delete m_exitBox;
     delete m_wrongIdBox;
     delete m_topUpBoard;
+    delete m_highLevel;
 }
 
 uint8_t KJMain::CurrentTab() { return KJGStatus::GetInst()->GetStats()->GetLastTopIdx(); }
@@ -404,6 +407,27 @@ void KJMain::GotoBaoYue(int32_t mode) {
     m_root->RePaint();
 }
 
+void KJMain::OpenHighLevel(int16_t mode) {
+    if (m_highLevel != nullptr) {
+        return;
+    }
+    ReMoveMain();
+    m_highLevel = new HighLevel(this, mode);
+    m_root->AddUI({0, 0}, m_highLevel, 0, 1);
+    m_root->SetFocusToUI(m_highLevel, 1);
+    m_reenterTab = 1;
+    m_root->RePaint();
+}
+
+void KJMain::CloseHighLevel() {
+    if (m_highLevel == nullptr) {
+        return;
+    }
+    m_root->RemoveUI(m_highLevel, 0, 0);
+    delete m_highLevel;
+    m_highLevel = nullptr;
+}
+
 void KJMain::CloseTopUp() {
     if (m_topUpBoard == nullptr) {
         return;
@@ -448,6 +472,9 @@ void KJMain::OnWrongIdAnswer(uintptr_t answer) {
     Unbusy(m_titlePage, &IStoreBoard::StopFlashMagBoard);
     Unbusy(m_channelBoard, &IChannelBoard::StopFlashUINet);
     Unbusy(m_newsItem, &INewsItemBoard::StopFlashUIContent);
+    if (m_highLevel != nullptr) {
+        m_highLevel->RePaintThis();
+    }
     if (m_topUpBoard != nullptr) {
         m_topUpBoard->RePaintThis();
     }
@@ -534,6 +561,9 @@ void KJMain::SetTime(_zTMSG clock) {
     }
     if (m_topUpBoard != nullptr) {
         m_topUpBoard->SetTimerAddMoney(clock);
+    }
+    if (m_highLevel != nullptr) {
+        m_highLevel->SetTimerHL(clock);
     }
 }
 
@@ -698,6 +728,10 @@ int KJMain::OnSysMSGHandle(_zTMSG msg) {
         break;
     case NAV_TOPUP_CLOSED:
         CloseTopUp();
+        AddMain();
+        break;
+    case NAV_HIGHLEVEL_CLOSED:
+        CloseHighLevel();
         AddMain();
         break;
     case MSG_TIMER_FIRED:
@@ -1205,6 +1239,9 @@ void KJMain::OnPopupChoice(_zTMSG msg) {
         break;
     case kSwitchUserItem:
         KJGStatus::GetInst()->GotoReg(kRegSwitchUser, 0);
+        break;
+    case kSettingsItem:
+        OpenHighLevel(HIGHLEVEL_SETTINGS);
         break;
     default:
         break;

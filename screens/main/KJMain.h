@@ -16,6 +16,7 @@
 #include <memory>
 
 class AddMoney;
+class HighLevel;
 class IBookcaseBoard;
 class IChannelBoard;
 class IContentBoard;
@@ -73,6 +74,8 @@ public:
     void AddMain();
     // The top-up and subscription screen in an ADDMONEY_ mode, in place of the tab view.
     void GotoBaoYue(int32_t mode);
+    // The settings screen in mode, unless one is open.
+    void OpenHighLevel(int16_t mode);
 
     // The rejected-account box, once however many boards report it.
     void AddWrongIDMsgBox();
@@ -124,6 +127,7 @@ public:
     UIMessage* GetExitBox() const { return m_exitBox; }
     UIMessage* GetDeleteBox() const { return m_deleteBox; }
     AddMoney* GetTopUpBoard() const { return m_topUpBoard; }
+    HighLevel* GetHighLevel() const { return m_highLevel; }
     // 1: the next notification for the current tab enters it again.
     void SetReenterTab(uint32_t on) { m_reenterTab = on; }
     bool IsReenterTab() const { return m_reenterTab != 0; }
@@ -157,6 +161,7 @@ private:
     void OnSubMenuChoice(uintptr_t item);
     void TipBoth(const kjchar* text);
     void CloseTopUp();
+    void CloseHighLevel();
     void ShowTip(const kjchar* text);
     void AddBookcase(int32_t startView);
     void MakeBookcase(int32_t startView);
@@ -201,6 +206,7 @@ private:
     UIMessage* m_exitBox = nullptr;
     UIMessage* m_deleteBox = nullptr;
     AddMoney* m_topUpBoard = nullptr;
+    HighLevel* m_highLevel = nullptr;
     _MAG_CATALOG_ITEM m_hotRecord{};
     bool m_hasHot = false;
     std::unique_ptr<kjchar[]> m_channelTitle;

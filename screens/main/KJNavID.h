@@ -14,6 +14,7 @@ constexpr uint32_t NAV_NEWS_ITEM_CLOSED = 0x214F; // p1 the news item screen's b
 constexpr uint32_t NAV_CLOSE_MENU = 0x2150;       // hide the soft-key bar
 constexpr uint32_t NAV_WRAP_TO_BOOKCASE = 0x2153; // Right on tab 4
 constexpr uint32_t NAV_WRAP_TO_INTERNET = 0x2154; // Left on tab 0
+constexpr uint32_t NAV_HIGHLEVEL_CLOSED = 0x2155; // the settings screen left
 constexpr uint32_t NAV_OPEN_SYSTEM_MESSAGE = 0x2160; // the bookcase's chosen system message
 constexpr uint32_t NAV_ASK_EXIT = 0x2162;         // exit button or right soft key
 constexpr uint32_t NAV_EDIT_ACCOUNT = 0x2163;     // p2 0 password, else mobile number

@@ -283,6 +283,10 @@ TEST_F(KJMainMenuTest, TapsAtTheDrawnEdges) {
         if (c.chosen) {
             EXPECT_EQ(Popup()->GetIndex(), c.row);
         }
+        // Row 3 opens the settings screen: back to the tabs for the next tap.
+        if (main->GetHighLevel() != nullptr) {
+            main->OnSysMSGHandle({NAV_HIGHLEVEL_CLOSED, 0, 0, 0});
+        }
     }
     // The sub-menu wins where it is drawn over the pop-up menu.
     Key(KEY_SOFT_LEFT);
