@@ -4,6 +4,8 @@
 // tests install a recording fake. Never owned by the caller.
 #pragma once
 
+#include "core/KJTypes.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -44,6 +46,10 @@ public:
     virtual bool GetMagFee(uint32_t /*magId*/, uint32_t& /*fee*/) { return false; }
     // Ends the foreground download; its file keeps what arrived. Dispatcher thread.
     virtual void StopStreamLoad() = 0;
+    // Sends a change of the user's account; a null value keeps the stored one. 0 when all are
+    // null (nothing sent). Dispatcher thread.
+    virtual uint32_t ModifyUserInfo(const char* mobile, const char* password,
+                                    const kjchar* nick) = 0;
 
 protected:
     ~INetEntry() = default;

@@ -75,6 +75,10 @@ bool KJNetEntry::GetMagFee(uint32_t magId, uint32_t& fee) {
 
 void KJNetEntry::StopStreamLoad() { Transaction()->StopStreamLoad(); }
 
+uint32_t KJNetEntry::ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) {
+    return Transaction()->ModifyUserInfo(mobile, password, nick);
+}
+
 void KJNetEntry::SetPagePriority(uint16_t index) { Transaction()->SetPagePriority(index); }
 
 void KJNetEntry::SetList2File(KJCommList* list, uint8_t kind) {

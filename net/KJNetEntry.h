@@ -23,6 +23,7 @@ public:
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
     bool GetMagFee(uint32_t magId, uint32_t& fee) override;
     void StopStreamLoad() override;
+    uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
 
     // PostMsg above serves the page lists too.
     void SetMagLoaded(uint32_t id, uint8_t flag) override;

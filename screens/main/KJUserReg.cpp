@@ -51,6 +51,9 @@ constexpr _zTSIZE kLicenseSize{210, 40};
 constexpr _zTPOINT kLicenseAt{20, 220};
 constexpr _zTSIZE kSuccessSize{214, 144};
 constexpr _zTPOINT kSuccessAt{16, 168};
+constexpr _zTSIZE kAutoWaitSize{168, 40};
+constexpr _zTPOINT kAutoWaitAt{48, 80};
+constexpr _zTPOINT kAutoKeepAt{16, 156};
 constexpr _zTPOINT kBoxAt{0, 190};
 constexpr _zTSIZE kArrowSize{15, 26};
 constexpr _zTPOINT kArrowAt{170, 58};
@@ -97,10 +100,13 @@ constexpr int16_t TXT_PASSWORD = 50;
 constexpr int16_t TXT_CONFIRM = 64;
 constexpr int16_t TXT_MOBILE = 65;
 constexpr int16_t TXT_MIN_CHARS = 66;
+constexpr int16_t TXT_REGISTERING = 63;
 constexpr int16_t TXT_ACCOUNT_TITLE = 70;
 constexpr int16_t TXT_NEXT = 92;
 constexpr int16_t TXT_CHANGE = 93;
 constexpr int16_t TXT_CANCEL = 94;
+constexpr int16_t TXT_DONE = 95;
+constexpr int16_t TXT_CHANGED = 103;
 constexpr int16_t TXT_START = 112;
 constexpr int16_t TXT_LOADING = 118;
 constexpr int16_t TXT_TYPE_AGAIN = 123;
@@ -114,11 +120,16 @@ constexpr int16_t TXT_ID_RULE = 134;
 constexpr int16_t TXT_FAILED = 135;
 constexpr int16_t TXT_TERMS = 136;
 constexpr int16_t TXT_OFFLINE = 139;
+constexpr int16_t TXT_STILL_CREATING = 140;
+constexpr int16_t TXT_CHANGE_PASSWORD = 141;
+constexpr int16_t TXT_CHANGE_MOBILE = 142;
+constexpr int16_t TXT_NEW_PASSWORD = 143;
+constexpr int16_t TXT_CREATING = 146;
 constexpr int16_t TIP_REGISTERING = 0;
 constexpr int16_t TIP_LOGGING_IN = 1;
 constexpr int16_t TIP_SAVING = 4;
 
-enum : uint8_t { HINT_STATUS = 0, HINT_FIELD0 = 2, HINT_FIELD1 = 3, HINT_FIELD2 = 4 };
+enum : uint8_t { HINT_STATUS = 0, HINT_KEEP = 1, HINT_FIELD0 = 2, HINT_FIELD1 = 3, HINT_FIELD2 = 4 };
 
 KJGStatus* Status() { return KJGStatus::GetInst(); }
 const kjchar* Text(int16_t n) { return Status()->GetText(n); }
@@ -144,6 +155,27 @@ void DrawLabel(KJScreenImage* img, int32_t x, int32_t y, int16_t text, const _zT
 }
 
 void DrawFrame(KJScreenImage* img, _zTRECT r) { img->DrawRect(&r, kFrame); }
+
+// Titles are drawn twice a pixel apart for weight.
+void DrawTitle(KJScreenImage* img, int32_t x, int32_t y, int16_t text) {
+    img->TextOut(x, y, Text(text), &kTitleFont);
+    img->TextOut(x + 1, y, Text(text), &kTitleFont);
+}
+
+// The password and confirmation fields' labels, frames and length notes.
+void DrawPasswordFields(KJScreenImage* img, int32_t labelX, int16_t label) {
+    DrawLabel(img, labelX, 64, label, kLabelFont);
+    DrawFrame(img, {71, 58, 92, 26});
+    DrawLabel(img, 11, 109, TXT_CONFIRM, kLabelFont);
+    DrawFrame(img, {71, 102, 92, 26});
+    DrawLabel(img, 166, 64, TXT_MIN_CHARS, kHintFont);
+    DrawLabel(img, 166, 109, TXT_MIN_CHARS, kHintFont);
+}
+
+bool PasswordState(uint16_t state) {
+    return state == REGSTATE_PWD_FORM || state == REGSTATE_PWD_SENDING ||
+           state == REGSTATE_PWD_FAILED;
+}
 } // namespace
 
 KJUserReg::KJUserReg(uint8_t type, int32_t switchPos, const kjchar* idText)
@@ -489,8 +521,7 @@ void KJUserReg::DeleteFlashReg() {
 
 // ---- states -----------------------------------------------------------------------------------
 
-// The sending and failed states keep the form's controls; the others rebuild the board. States of
-// the automatic registration and of the account changes are entered by their own screens.
+// The sending and failed states keep the form's controls; the others rebuild the board.
 void KJUserReg::Init(uint16_t state) {
     m_overlay = 0;
     if (state == REGSTATE_NONE) {
@@ -523,6 +554,16 @@ void KJUserReg::Init(uint16_t state) {
         return;
     case REGSTATE_LOGIN_FAILED:
         LandFailInit();
+        return;
+    case REGSTATE_AUTO_REG:
+        AutoLogInit();
+        return;
+    case REGSTATE_PWD_FORM:
+    case REGSTATE_MOBILE_FORM:
+        LogModifyInit();
+        return;
+    case REGSTATE_EDIT_DONE:
+        InfoModifySuccInit();
         return;
     default:
         return;
@@ -580,15 +621,10 @@ void KJUserReg::LoginInit() {
 }
 
 void KJUserReg::LoginStdShow(KJScreenImage* img) {
-    DrawLabel(img, 37, 64, TXT_PASSWORD, kLabelFont);
-    DrawFrame(img, {71, 58, 92, 26});
-    DrawLabel(img, 11, 109, TXT_CONFIRM, kLabelFont);
-    DrawFrame(img, {71, 102, 92, 26});
+    DrawPasswordFields(img, 37, TXT_PASSWORD);
     DrawLabel(img, 23, 153, TXT_MOBILE, kLabelFont);
     DrawFrame(img, {71, 146, 92, 26});
     DrawLabel(img, 166, 153, TXT_OPTIONAL, kLabelFont);
-    DrawLabel(img, 166, 64, TXT_MIN_CHARS, kHintFont);
-    DrawLabel(img, 166, 109, TXT_MIN_CHARS, kHintFont);
 }
 
 int KJUserReg::ApplyLoginProc(_zTMSG msg) {
@@ -693,20 +729,23 @@ void KJUserReg::LogSuccInit() {
 // The registration's own password stays masked; only a generated one is shown for the user to
 // note down.
 void KJUserReg::LogSuccStdShow(KJScreenImage* img) {
-    const kjchar* title = Text(TXT_ACCOUNT_TITLE);
-    img->TextOut(60, 30, title, &kTitleFont);
-    img->TextOut(61, 30, title, &kTitleFont);
+    const bool automatic = m_state == REGSTATE_AUTO_REG_DONE;
+    DrawAccount(img, TXT_ACCOUNT_TITLE, automatic, !automatic);
+}
+
+void KJUserReg::DrawAccount(KJScreenImage* img, int16_t title, bool clearPassword, bool mobile) {
+    DrawTitle(img, 60, 30, title);
     DrawLabel(img, 32, 68, TXT_USER_ID, kLabelFont);
     img->TextOut(68, 68, m_userIdText, &kLabelFont);
     DrawLabel(img, 20, 92, TXT_NICK, kLabelFont);
     img->TextOut(70, 90, m_nickText, &kLabelFont);
     DrawLabel(img, 32, 116, TXT_PASSWORD, kLabelFont);
     std::u16string password(m_passwordText);
-    if (m_state != REGSTATE_AUTO_REG_DONE) {
+    if (!clearPassword) {
         password.assign(password.size(), u'*');
     }
     img->TextOut(70, 114, password.c_str(), &kLabelFont);
-    if (m_state == REGSTATE_REG_DONE) {
+    if (mobile) {
         DrawLabel(img, 20, 140, TXT_MOBILE, kLabelFont);
         img->TextOut(70, 138, m_mobileText, &kLabelFont);
     }
@@ -1035,6 +1074,220 @@ void KJUserReg::BackToLoginForm() {
     m_status = 0;
 }
 
+void KJUserReg::AutoLogInit() {
+    m_keyMask = KEYS_BACK;
+    RemoveAllUI();
+    AdjustArea(kBoardSize);
+    AddUI({0, 0}, m_background, 0, 1);
+    m_fieldCount = 0;
+    m_ok->AddText(m_empty);
+    m_ok->SetDisable(0);
+    SetBackCaption(TXT_CANCEL);
+    m_back->SetDisable(1);
+    UIStatus* wait = m_hints[HINT_STATUS];
+    wait->AdjustArea(kAutoWaitSize);
+    wait->SetValueFont(kLabelFont);
+    wait->SetStatus(0, m_empty, Shown(Text(TXT_CREATING)));
+    UIStatus* keep = m_hints[HINT_KEEP];
+    keep->AdjustArea(kSuccessSize);
+    keep->SetStatusFont(kLabelFont);
+    SetHint(HINT_KEEP, Text(TXT_KEEP_ACCOUNT));
+    AddUI(kAutoWaitAt, wait, 0, 1);
+    AddUI(kAutoKeepAt, keep, 0, 1);
+    AddUI(kBackAt, m_back, 0, 1);
+    AddUI(kOkAt, m_ok, 0, 1);
+    StartFlashReg(Status()->GetTiShi(TIP_REGISTERING));
+    m_back->SetFocus(0);
+    UIBoard::GetGlobalBoard()->RePaint();
+}
+
+void KJUserReg::AutoLogingStdShow(KJScreenImage* img) { DrawTitle(img, 70, 29, TXT_REGISTERING); }
+
+// The request already sent stays; the login form takes none of its answers.
+int KJUserReg::AutoLogingProc(_zTMSG msg) {
+    if (msg.id != UMSG_BUTTON_CLICKED || msg.p1 != kBackId) {
+        return 0;
+    }
+    StopFlashReg();
+    SwitchForm(0, REGSTATE_LOGIN_FORM);
+    return 1;
+}
+
+int KJUserReg::AutoLogAnswer(_zTMSG msg) {
+    switch (msg.id) {
+    case ANS_USERS_FOUND:
+        if (KJWord32(msg.p1) == 0) {
+            m_hints[HINT_STATUS]->SetStatus(0, m_empty, Shown(Text(TXT_STILL_CREATING)));
+            return 0;
+        }
+        StopFlashReg();
+        SwitchForm(0, REGSTATE_LOGIN_FORM);
+        return 1;
+    case ANS_REGISTERED:
+        TakeAccount();
+        StopFlashReg();
+        Init(REGSTATE_AUTO_REG_DONE);
+        return 1;
+    case ANS_ERROR:
+        if (KJWord32(msg.p2) != REQ_ACCOUNT) {
+            return 0;
+        }
+        StopFlashReg();
+        SwitchForm(1, REGSTATE_REG_FORM);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The password fields are masked and take printable ASCII only: the stored password is 8-bit.
+void KJUserReg::LogModifyInit() {
+    const bool password = m_state == REGSTATE_PWD_FORM;
+    m_status = 0;
+    m_keyMask = KEYS_OK | KEYS_BACK;
+    m_overlay = 1;
+    RemoveAllUI();
+    AdjustArea(kBoardSize);
+    AddUI({0, 0}, m_background, 0, 1);
+    m_ok->AddText(Text(TXT_DONE));
+    SetBackCaption(TXT_CANCEL);
+    for (UIButton* button : {m_ok, m_back}) {
+        button->SetDisable(1);
+        button->SetFocus(0);
+    }
+    SetEditorHintStu();
+    ClearForm();
+    if (password) {
+        AddUI(kHintAt[0], m_hints[HINT_FIELD0], 0, 1);
+        AddUI(kHintAt[1], m_hints[HINT_FIELD1], 0, 1);
+    } else {
+        AddUI(kHintAt[0], m_hints[HINT_FIELD2], 0, 1);
+    }
+    AddUI(kOkAt, m_ok, 0, 1);
+    AddUI(kBackAt, m_back, 0, 1);
+    UIBoard::GetGlobalBoard()->RePaint();
+    m_fieldCount = password ? 2 : 1;
+    m_focusField = 0;
+    KJEditor* editor = Editor();
+    if (editor == nullptr) {
+        return;
+    }
+    for (uint8_t i = 0; i < m_fieldCount; ++i) {
+        editor->SetEditRect(i, password ? kFieldArea[i] : kLoginIdArea);
+        editor->SetEditType(i, password ? KJEditMirror::kPrintable : kDigits);
+        editor->SetMaxLen(i, static_cast<int32_t>(password ? kMaxPassword : kMobileDigits));
+        editor->SetMasked(i, password ? 1 : 0);
+        editor->SetVisible(i, 1);
+        editor->SetEditText(i, u"");
+        editor->SetFocus(i, 0);
+    }
+    editor->SetUIBoard(this);
+    editor->SetFocus(0, 1);
+}
+
+void KJUserReg::LogModifyStdShow(KJScreenImage* img) {
+    const bool password = PasswordState(m_state);
+    DrawTitle(img, 76, 30, password ? TXT_CHANGE_PASSWORD : TXT_CHANGE_MOBILE);
+    if (!password) {
+        DrawLabel(img, 23, 64, TXT_MOBILE, kLabelFont);
+        DrawFrame(img, {71, 58, 100, 26});
+        return;
+    }
+    DrawPasswordFields(img, 23, TXT_NEW_PASSWORD);
+}
+
+int KJUserReg::LoginModifyProc(_zTMSG msg) {
+    if (msg.id == BMSG_FIELD_MOVED) {
+        BackCaptionByField();
+        return 1;
+    }
+    if (msg.id != UMSG_BUTTON_CLICKED) {
+        return 0;
+    }
+    if (msg.p1 == kBackId) {
+        if (!ClearCurrentField()) {
+            SetAllEditorFalse();
+            Leave();
+        }
+        return 0;
+    }
+    if (msg.p1 != kOkId) {
+        return 0;
+    }
+    if (GetEditorData() == 0) {
+        SetBackCaption(TXT_CANCEL);
+        m_passwordText[0] = 0;
+        m_confirmText[0] = 0;
+        m_focusField = 0;
+        if (KJEditor* editor = Editor()) {
+            editor->SetFocus(0, 1);
+        }
+        UIBoard::GetGlobalBoard()->RePaint();
+        return 0;
+    }
+    const bool password = m_state == REGSTATE_PWD_FORM;
+    SetAllEditorFalse();
+    m_status = 0;
+    Init(password ? REGSTATE_PWD_SENDING : REGSTATE_MOBILE_SENDING);
+    KJTulVe::GetInst()->SetSysMSGHandle(this);
+    if (INetEntry* net = INetEntry::Installed()) {
+        net->ModifyUserInfo(password ? nullptr : m_mobile, password ? m_password : nullptr,
+                            nullptr);
+    }
+    return 0;
+}
+
+int KJUserReg::ModifyAnswer(_zTMSG msg) {
+    if (msg.id == ANS_ERROR && KJWord32(msg.p2) == REQ_MODIFY_USER) {
+        StopFlashReg();
+        Init(m_state == REGSTATE_PWD_SENDING ? REGSTATE_PWD_FAILED : REGSTATE_MOBILE_FAILED);
+        return 1;
+    }
+    if (msg.id != ANS_USER_MODIFIED) {
+        return 0;
+    }
+    TakeAccount();
+    const _zTPRIVATEINI ini = KJUserInfo::GetInst()->GetPrivateIni();
+    const size_t length = strnlen(ini.mobile, sizeof(ini.mobile));
+    if (length > 0) {
+        std::u16string wide(ini.mobile, ini.mobile + length);
+        kjstrcpy(m_mobileText, wide.c_str(), kTextUnits);
+    }
+    StopFlashReg();
+    Init(REGSTATE_EDIT_DONE);
+    return 1;
+}
+
+void KJUserReg::InfoModifySuccInit() {
+    m_keyMask = KEYS_OK;
+    RemoveAllUI();
+    AddUI({0, 0}, m_background, 1, 1);
+    SetAllEditorFalse();
+    m_ok->AddText(Text(TXT_DONE));
+    m_ok->SetDisable(1);
+    m_back->AddText(m_empty);
+    m_back->SetDisable(0);
+    AddUI(kOkAt, m_ok, 1, 1);
+    AddUI(kBackAt, m_back, 0, 1);
+    m_ok->SetFocus(0);
+    m_focusField = 0;
+    m_fieldCount = 0;
+    UIBoard::GetGlobalBoard()->RePaint();
+}
+
+// The new password is masked like every other password on this board.
+void KJUserReg::InfoModifySuccStdShow(KJScreenImage* img) {
+    DrawAccount(img, TXT_CHANGED, false, true);
+}
+
+int KJUserReg::InfoModifySuccProc(_zTMSG msg) {
+    if (msg.id != UMSG_BUTTON_CLICKED || msg.p1 != kOkId) {
+        return 0;
+    }
+    Leave();
+    return 1;
+}
+
 // ---- checks -----------------------------------------------------------------------------------
 
 void KJUserReg::SetEditorHintStu() {
@@ -1102,8 +1355,8 @@ int KJUserReg::CheckPasswordForm() {
 
 // strict: a refused number fails the form (the mobile form); otherwise the form goes out
 // without one.
-void KJUserReg::CheckMobile(bool strict, int* passed) {
-    std::u16string mobile = FieldText(2);
+void KJUserReg::CheckMobile(uint8_t field, bool strict, int* passed) {
+    std::u16string mobile = FieldText(field);
     if (MobileAccepted(mobile)) {
         SetHint(HINT_FIELD2, nullptr);
         TakeMobile(mobile);
@@ -1160,7 +1413,7 @@ int KJUserReg::GetEditorData() {
     case REGSTATE_REG_FORM: {
         int passed = CheckPasswordForm();
         if (passed != 0) {
-            CheckMobile(false, &passed);
+            CheckMobile(2, false, &passed);
         }
         return passed;
     }
@@ -1169,7 +1422,7 @@ int KJUserReg::GetEditorData() {
     case REGSTATE_MOBILE_FORM: {
         m_status = 0;
         int passed = 1;
-        CheckMobile(true, &passed);
+        CheckMobile(0, true, &passed);
         return passed;
     }
     case REGSTATE_LOGIN_FORM:
@@ -1477,6 +1730,13 @@ int KJUserReg::ByState(_zTMSG msg) {
         return LandProcessingProc(msg);
     case REGSTATE_LOGIN_FAILED:
         return LandFailProc(msg);
+    case REGSTATE_AUTO_REG:
+        return AutoLogingProc(msg);
+    case REGSTATE_PWD_FORM:
+    case REGSTATE_MOBILE_FORM:
+        return LoginModifyProc(msg);
+    case REGSTATE_EDIT_DONE:
+        return InfoModifySuccProc(msg);
     case REGSTATE_NONE:
         return 1;
     default:
@@ -1527,13 +1787,7 @@ int KJUserReg::Answer(_zTMSG msg) {
     switch (m_state) {
     case REGSTATE_REG_SENDING:
         if (msg.id == ANS_REGISTERED) {
-            KJUserInfo* user = KJUserInfo::GetInst();
-            m_userId = user->GetUserID();
-            KJI2W(m_userId, m_userIdText, 10);
-            kjstrcpy(m_nickText, user->GetUserNick().c_str(), kTextUnits);
-            std::string password = user->GetPassWord();
-            std::u16string wide(password.begin(), password.end());
-            kjstrcpy(m_passwordText, wide.c_str(), kTextUnits);
+            TakeAccount();
             StopFlashReg();
             Init(REGSTATE_REG_DONE);
             return 1;
@@ -1564,11 +1818,26 @@ int KJUserReg::Answer(_zTMSG msg) {
         return 0;
     case REGSTATE_LOGIN_FAILED:
         return msg.id == UMSG_MSGBOX_RESULT ? LandFailProc(msg) : 0;
+    case REGSTATE_AUTO_REG:
+        return AutoLogAnswer(msg);
+    case REGSTATE_PWD_SENDING:
+    case REGSTATE_MOBILE_SENDING:
+        return ModifyAnswer(msg);
     case REGSTATE_NONE:
         return 1;
     default:
         return 0;
     }
+}
+
+void KJUserReg::TakeAccount() {
+    KJUserInfo* user = KJUserInfo::GetInst();
+    m_userId = user->GetUserID();
+    KJI2W(m_userId, m_userIdText, 10);
+    kjstrcpy(m_nickText, user->GetUserNick().c_str(), kTextUnits);
+    std::string password = user->GetPassWord();
+    std::u16string wide(password.begin(), password.end());
+    kjstrcpy(m_passwordText, wide.c_str(), kTextUnits);
 }
 
 // ---- drawing ----------------------------------------------------------------------------------
@@ -1588,6 +1857,20 @@ void KJUserReg::StateShow(KJScreenImage* img) {
     case REGSTATE_LOGIN_SENDING:
     case REGSTATE_LOGIN_FAILED:
         ApplyLandStdShow(img);
+        return;
+    case REGSTATE_AUTO_REG:
+        AutoLogingStdShow(img);
+        return;
+    case REGSTATE_PWD_FORM:
+    case REGSTATE_PWD_SENDING:
+    case REGSTATE_PWD_FAILED:
+    case REGSTATE_MOBILE_FORM:
+    case REGSTATE_MOBILE_SENDING:
+    case REGSTATE_MOBILE_FAILED:
+        LogModifyStdShow(img);
+        return;
+    case REGSTATE_EDIT_DONE:
+        InfoModifySuccStdShow(img);
         return;
     default:
         return;

@@ -235,10 +235,26 @@ private:
     void LandFailInit();
     int LandFailProc(_zTMSG msg);
     void BackToLoginForm();
+    void AutoLogInit();
+    void AutoLogingStdShow(KJScreenImage* img);
+    int AutoLogingProc(_zTMSG msg);
+    int AutoLogAnswer(_zTMSG msg);
+    void LogModifyInit();
+    void LogModifyStdShow(KJScreenImage* img);
+    int LoginModifyProc(_zTMSG msg);
+    int ModifyAnswer(_zTMSG msg);
+    void InfoModifySuccInit();
+    void InfoModifySuccStdShow(KJScreenImage* img);
+    int InfoModifySuccProc(_zTMSG msg);
+    // The account page: id, nickname, password (masked unless shown in the clear), and the
+    // mobile number when asked.
+    void DrawAccount(KJScreenImage* img, int16_t title, bool clearPassword, bool mobile);
+    // Id, nickname and password texts from the user record.
+    void TakeAccount();
     void StateShow(KJScreenImage* img);
 
     int CheckPasswordForm();
-    void CheckMobile(bool strict, int* passed);
+    void CheckMobile(uint8_t field, bool strict, int* passed);
     int CheckLoginForm();
     void TakeMobile(const std::u16string& text);
 
@@ -258,7 +274,8 @@ private:
     uint8_t m_fieldCount = 0;
     kjchar m_passwordText[kTextUnits] = {};
     kjchar m_confirmText[kTextUnits] = {};
-    kjchar m_mobileText[kMobileUnits] = {};
+    // Also the stored contact text, which may be longer than a typed number.
+    kjchar m_mobileText[kTextUnits] = {};
     uint32_t m_userId = 0;
     kjchar m_userIdText[kIdUnits] = {};
     kjchar m_nickText[kTextUnits] = {};

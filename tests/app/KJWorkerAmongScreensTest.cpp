@@ -116,6 +116,9 @@ public:
         m_protocol.SetUserData(kind, userId, password, mobile);
     }
     void ActiveSessionKey() override { m_transaction->ActiveSessionKey(); }
+    uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override {
+        return m_transaction->ModifyUserInfo(mobile, password, nick);
+    }
     void GetLoadMission() override { m_transaction->GetLoadMission(); }
     void HeartbeatConnectPro() override { m_protocol.HeartbeatConnectPro(); }
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override {

@@ -113,6 +113,17 @@ protected:
         }
         return out;
     }
+    std::string DumpStep(const std::string& name) const { return "dump " + Dump(name); }
+    // The service's log lines of one command.
+    std::vector<std::string> LinesOf(const std::string& command) const {
+        std::vector<std::string> out;
+        for (const std::string& line : service->LogLines()) {
+            if (line.find("\"command\": \"" + command + "\"") != std::string::npos) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
     uint32_t StoredUser() const {
         std::string record = KJReadFile(Root() + kPhone + "/login/login.dat");
         uint32_t id = 0;

@@ -36,26 +36,11 @@ protected:
         KJReaderFixture::SetUp();
         ASSERT_TRUE(KJStoreUser(kDemoUser, kDemoPassword, 0));
     }
-    std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
-    QImage Image(const std::string& name) const {
-        return QImage(QString::fromStdString(Dump(name)));
-    }
-    std::string DumpStep(const std::string& name) const { return "dump " + Dump(name); }
     // The steps of a start with the profile choice made, then these.
     static std::vector<std::string> Started(std::vector<std::string> steps) {
         std::vector<std::string> all{"wait 300", "dialog choose 0", "wait 500"};
         all.insert(all.end(), steps.begin(), steps.end());
         return all;
-    }
-    // The service's log lines of one command.
-    std::vector<std::string> LinesOf(const std::string& command) const {
-        std::vector<std::string> out;
-        for (const std::string& line : service->LogLines()) {
-            if (line.find("\"command\": \"" + command + "\"") != std::string::npos) {
-                out.push_back(line);
-            }
-        }
-        return out;
     }
     // The login form's id and password typed and sent with Select.
     static std::vector<std::string> LogIn(const std::string& id, const std::string& password) {

@@ -119,8 +119,18 @@ TEST_F(KJReaderStartTest, AcceptShowsTheLogoAndTheProfileChoice) {
     ASSERT_EQ(choice.size(), QSize(240, 320));
     EXPECT_LT(Differing(choice, logo, kAboveDialog), 50) << "the logo stands behind the dialog";
     EXPECT_GT(Differing(choice, logo, QRect(0, 100, 240, 220)), 5000) << "the dialog is up";
-    // Once the choice is made nothing of the terms screen is left over the logo.
-    EXPECT_LT(Differing(Load(Dump("started.png")), logo, kWholeScreen), 50);
+    // Once the choice is made the automatic registration page stands in its place, with nothing
+    // of the terms screen left at its left edge.
+    QImage started = Load(Dump("started.png"));
+    ASSERT_EQ(started.size(), QSize(240, 320));
+    EXPECT_GT(Differing(started, logo, kWholeScreen), 5000);
+    int notGrey = 0;
+    for (int y = 0; y < 290; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            notGrey += started.pixelColor(x, y) != QColor(228, 228, 228) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(notGrey, 0);
 }
 
 TEST_F(KJReaderStartTest, SecondRunSkipsTheTerms) {

@@ -52,6 +52,9 @@ public:
     }
     void SetUrlClassID(const char* classId) override { m_p->SetUrlClassID(classId); }
     void StopStreamLoad() override {}
+    uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override {
+        return m_t->ModifyUserInfo(mobile, password, nick);
+    }
 
 private:
     KJCommTransaction* m_t;

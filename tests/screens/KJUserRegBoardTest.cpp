@@ -2,6 +2,7 @@
 // shown window), the recording network side and stand-ins for the main screen.
 #include "core/KJGStatus.h"
 #include "core/KJCommList.h"
+#include "core/KJUserInfo.h"
 #include "core/KJMsgID.h"
 #include "core/KJTulVe.h"
 #include "net/KJNetDef.h"
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +114,23 @@ protected:
             *value = id;
             list->Append(value);
         }
+    }
+    bool Shows(const std::u16string& text) {
+        std::vector<std::u16string> drawn = Drawn();
+        return std::find(drawn.begin(), drawn.end(), text) != drawn.end();
+    }
+    // A fresh device's board after the service created account 10077 with password 4711.
+    void Registered() {
+        Build(REGTYPE_START, 1);
+        ASSERT_TRUE(KJStoreUser(10077, "4711", 0));
+        ASSERT_EQ(Sys(ANS_REGISTERED), 1);
+        ASSERT_EQ(board->GetState(), REGSTATE_AUTO_REG_DONE);
+    }
+    static void StoreContact(const char* mobile) {
+        KJUserInfo::GetInst()->ChangePrivateIni([mobile](_zTPRIVATEINI& ini) {
+            memset(ini.mobile, 0, sizeof(ini.mobile));
+            memcpy(ini.mobile, mobile, strnlen(mobile, sizeof(ini.mobile)));
+        });
     }
     static uint8_t NetMode() { return KJGStatus::GetInst()->GetTulveIni().netMode; }
     static void SetNetMode(uint8_t mode) {
@@ -404,6 +423,179 @@ TEST_F(KJUserRegBoard, ASmallRepaintDrawsOnlyTheGreyBehindIt) {
     surface.Clear();
     board->StaticShow(&surface, {0, 0}, {0, 0, 240, 320});
     EXPECT_FALSE(surface.Texts().empty());
+}
+
+TEST_F(KJUserRegBoard, AutomaticRegistrationAnswers) {
+    const struct {
+        uintptr_t id;
+        uintptr_t p1;
+        uintptr_t p2;
+        int handled;
+        uint16_t state;
+        const char* shown;
+    } table[] = {{ANS_USERS_FOUND, 0, 0, 0, REGSTATE_AUTO_REG, "T140"},
+                 {ANS_USERS_FOUND, 1, 0, 1, REGSTATE_LOGIN_FORM, "T127"},
+                 {ANS_REGISTERED, 0, 0, 1, REGSTATE_AUTO_REG_DONE, "T70"},
+                 {ANS_ERROR, 6, REQ_ACCOUNT, 1, REGSTATE_REG_FORM, "T136"},
+                 {ANS_ERROR, 6, REQ_MODIFY_USER, 0, REGSTATE_AUTO_REG, "T146"},
+                 {ANS_LOGGED_IN, 0, 0, 0, REGSTATE_AUTO_REG, "T146"}};
+    StoreIds({20001, 20002});
+    ASSERT_TRUE(KJStoreUser(10077, "4711", 0));
+    for (const auto& c : table) {
+        Build(REGTYPE_START, 1);
+        EXPECT_TRUE(Draws("T63")) << "the title";
+        EXPECT_TRUE(Draws("T146"));
+        EXPECT_TRUE(Draws("T128"));
+        EXPECT_TRUE(Draws("Tip0")) << "the busy animation";
+        EXPECT_EQ(board->GetKeyMask(), KJUserReg::KEYS_BACK);
+        EXPECT_EQ(Sys(c.id, c.p1, c.p2), c.handled) << std::hex << c.id;
+        EXPECT_EQ(board->GetState(), c.state) << std::hex << c.id;
+        EXPECT_TRUE(Draws(c.shown)) << std::hex << c.id << " " << c.shown;
+        if (c.state == REGSTATE_LOGIN_FORM) {
+            EXPECT_EQ(Field(0), u"20001") << "the first id known for the device";
+            EXPECT_EQ(board->GetSwitchPos(), 0);
+        }
+        if (c.state == REGSTATE_REG_FORM) {
+            EXPECT_EQ(board->GetSwitchPos(), 1);
+            EXPECT_EQ(board->GetFieldCount(), 3);
+        }
+    }
+}
+
+// The user must learn the generated password: this page alone shows it readable.
+TEST_F(KJUserRegBoard, TheSuccessPageShowsTheGeneratedPasswordAndOffersTheChange) {
+    net.Take();
+    Registered();
+    EXPECT_EQ(net.Take(), std::vector<std::string>{"SetUserData 3 0 " +
+                                                   std::string(board->GetPassword()) + " "})
+        << "a register with user 0";
+    EXPECT_TRUE(Shows(u"10077"));
+    EXPECT_TRUE(Shows(u"4711"));
+    EXPECT_FALSE(Draws("T65")) << "no mobile line";
+    EXPECT_TRUE(Draws("T93"));
+    EXPECT_EQ(Sys(ANS_LOGGED_IN), 0);
+    EXPECT_EQ(board->GetState(), REGSTATE_AUTO_REG_DONE);
+    Click(KJUserReg::kBackId);
+    EXPECT_EQ(board->GetState(), REGSTATE_PWD_FORM);
+    EXPECT_EQ(board->GetFieldCount(), 2);
+    EXPECT_TRUE(Draws("T141"));
+    EXPECT_FALSE(Shows(u"4711"));
+    EXPECT_EQ(Field(0), u"");
+}
+
+TEST_F(KJUserRegBoard, BackOnTheAutomaticPageOpensTheLoginFormForGood) {
+    Build(REGTYPE_START, 1);
+    Click(KJUserReg::kBackId);
+    EXPECT_EQ(board->GetState(), REGSTATE_LOGIN_FORM);
+    EXPECT_EQ(board->GetSwitchPos(), 0);
+    ASSERT_TRUE(KJStoreUser(10077, "4711", 0));
+    EXPECT_EQ(Sys(ANS_REGISTERED), 0);
+    EXPECT_EQ(Sys(ANS_USERS_FOUND, 1), 0);
+    EXPECT_EQ(board->GetState(), REGSTATE_LOGIN_FORM);
+    EXPECT_FALSE(Shows(u"4711"));
+}
+
+TEST_F(KJUserRegBoard, ChangeFormsCheckBeforeSendingOneValue) {
+    const struct {
+        uint8_t type;
+        const char* first;
+        const char* second;
+        const char* sent; // "" when nothing goes out
+        const char* hint;
+    } table[] = {{REGTYPE_EDIT_MOBILE, "1391234567", "", "", "T124"},
+                 {REGTYPE_EDIT_MOBILE, "23912345678", "", "", "T124"},
+                 {REGTYPE_EDIT_MOBILE, "13912345678", "", "ModifyUserInfo 13912345678 - -", ""},
+                 {REGTYPE_EDIT_PASSWORD, "ab", "ab", "", "T125"},
+                 {REGTYPE_EDIT_PASSWORD, "abc", "abd", "", "T126"},
+                 {REGTYPE_EDIT_PASSWORD, "abc", "abc", "ModifyUserInfo - abc -", ""},
+                 {REGTYPE_EDIT_PASSWORD, "sixteen-chars-ok", "sixteen-chars-ok",
+                  "ModifyUserInfo - sixteen-chars-ok -", ""}};
+    for (const auto& c : table) {
+        Build(c.type, 0);
+        EXPECT_TRUE(Draws(c.type == REGTYPE_EDIT_MOBILE ? "T142" : "T141"));
+        Type(0, c.first);
+        if (c.type == REGTYPE_EDIT_PASSWORD) {
+            Type(1, c.second);
+        }
+        net.Take();
+        Click(KJUserReg::kOkId);
+        std::vector<std::string> calls = net.Take();
+        if (c.sent[0] == 0) {
+            EXPECT_TRUE(calls.empty()) << c.first;
+            EXPECT_EQ(board->GetState(), c.type == REGTYPE_EDIT_MOBILE ? REGSTATE_MOBILE_FORM
+                                                                       : REGSTATE_PWD_FORM);
+            EXPECT_TRUE(Draws(c.hint)) << c.first << " " << c.hint;
+            continue;
+        }
+        EXPECT_EQ(calls, std::vector<std::string>{c.sent});
+        EXPECT_EQ(board->GetState(), c.type == REGTYPE_EDIT_MOBILE ? REGSTATE_MOBILE_SENDING
+                                                                   : REGSTATE_PWD_SENDING);
+        EXPECT_EQ(board->GetFieldCount(), 0);
+        EXPECT_TRUE(Draws("Tip4"));
+    }
+}
+
+TEST_F(KJUserRegBoard, AcceptedChangeShowsTheAccountFromTheRecords) {
+    Registered();
+    Click(KJUserReg::kBackId);
+    Type(0, "n3w");
+    Type(1, "n3w");
+    Click(KJUserReg::kOkId);
+    ASSERT_EQ(board->GetState(), REGSTATE_PWD_SENDING);
+    ASSERT_TRUE(KJStoreUser(10077, "n3w", 0));
+    StoreContact("13912345678");
+    EXPECT_EQ(Sys(ANS_USER_MODIFIED), 1);
+    EXPECT_EQ(board->GetState(), REGSTATE_EDIT_DONE);
+    EXPECT_EQ(board->GetKeyMask(), KJUserReg::KEYS_OK);
+    EXPECT_TRUE(Draws("T103"));
+    EXPECT_TRUE(Shows(u"10077"));
+    EXPECT_TRUE(Shows(u"13912345678")) << "the stored mobile number";
+    EXPECT_TRUE(Shows(u"***")) << "the new password, masked";
+    EXPECT_FALSE(Shows(u"n3w"));
+    screens.Take();
+    Click(KJUserReg::kOkId);
+    EXPECT_EQ(screens.Take(), std::vector<std::string>{"new main#1 flag 1"});
+}
+
+TEST_F(KJUserRegBoard, RefusedChangeShowsItsBoxThenAnEmptyForm) {
+    for (uint8_t type : {REGTYPE_EDIT_PASSWORD, REGTYPE_EDIT_MOBILE}) {
+        const bool password = type == REGTYPE_EDIT_PASSWORD;
+        Build(type, 0);
+        Type(0, password ? "secret" : "13912345678");
+        Type(1, "secret");
+        Click(KJUserReg::kOkId);
+        EXPECT_EQ(Sys(ANS_ERROR, 6, REQ_ACCOUNT), 0) << "not this request's answer";
+        EXPECT_EQ(Sys(ANS_ERROR, 6, REQ_MODIFY_USER), 1);
+        EXPECT_EQ(board->GetState(), password ? REGSTATE_PWD_FAILED : REGSTATE_MOBILE_FAILED);
+        EXPECT_TRUE(Draws("T135"));
+        EXPECT_EQ(board->OnUserMSGHandle({UMSG_MSGBOX_RESULT, MSGBOX_LEFT, KJUserReg::kBoardId, 0}),
+                  1);
+        Settle();
+        EXPECT_EQ(board->GetState(), password ? REGSTATE_PWD_FORM : REGSTATE_MOBILE_FORM);
+        EXPECT_EQ(Field(0), u"");
+        if (password) {
+            EXPECT_EQ(Field(1), u"");
+        }
+    }
+}
+
+TEST_F(KJUserRegBoard, BackOnTheChangeFormsEmptiesThenLeavesWithoutARequest) {
+    for (uint8_t type : {REGTYPE_EDIT_PASSWORD, REGTYPE_EDIT_MOBILE}) {
+        Build(type, 0);
+        net.Take();
+        screens.Take();
+        Type(0, "139");
+        Click(KJUserReg::kBackId);
+        EXPECT_EQ(Field(0), u"");
+        EXPECT_TRUE(screens.Take().empty());
+        Click(KJUserReg::kBackId);
+        std::vector<std::string> made = screens.Take();
+        ASSERT_EQ(made.size(), 1u) << int(type);
+        EXPECT_EQ(made[0].rfind("new main#", 0), 0u) << made[0];
+        EXPECT_TRUE(net.Take().empty());
+        Drop();
+        KJGStatus::GetInst()->DeleteScreens();
+    }
 }
 
 } // namespace

@@ -43,6 +43,20 @@ void KJRecordingNet::SetUserData(uint8_t kind, uint32_t userId, const char* pass
         (password != nullptr ? password : "-") + " " + (mobile != nullptr ? mobile : "-"));
 }
 
+uint32_t KJRecordingNet::ModifyUserInfo(const char* mobile, const char* password,
+                                       const kjchar* nick) {
+    std::string name = "-";
+    if (nick != nullptr) {
+        name.clear();
+        for (const kjchar* c = nick; *c != 0; ++c) {
+            name += static_cast<char>(*c);
+        }
+    }
+    Add(std::string("ModifyUserInfo ") + (mobile != nullptr ? mobile : "-") + " " +
+        (password != nullptr ? password : "-") + " " + name);
+    return 1;
+}
+
 uint32_t KJRecordingNet::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
     const bool text = (id == REQ_FEED_FILE || id == REQ_XML_FILE) && p1 != 0;
     std::string first = text ? "'" + std::string(reinterpret_cast<const char*>(p1)) + "'"

@@ -57,6 +57,8 @@ public:
     // Logged as "PostMsg 0x4010 0 0 5", a feed request's p1 as its text ("PostMsg 0x4018 'a'
     // 65536 3"); answers the result set last (0 at first).
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
+    // Logged as "ModifyUserInfo 13912345678 - -" (the nickname as ASCII); answers 1.
+    uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
     void SetPostResult(uint32_t result) { m_postResult = result; }
     void SetUrlClassID(const char* classId) override;
     void StopStreamLoad() override { Add("StopStreamLoad"); }
