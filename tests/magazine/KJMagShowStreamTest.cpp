@@ -12,6 +12,7 @@
 #include "core/KJScreenImage.h"
 #include "core/KJScreenLock.h"
 #include "core/KJTulVe.h"
+#include "core/KJUserInfo.h"
 #include "magazine/KJMag.h"
 #include "magazine/KJMagMainMenu.h"
 #include "magazine/KJMagReader.h"
@@ -29,8 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,6 +46,8 @@ constexpr uint32_t kIssue = 30102;
 constexpr uint16_t kPages = 6;
 // Under the device root, as the card root text names it.
 const char kFile[] = "/mmc/mmca1/Korvalen/save/mag/TidewaterNo.2.tpub";
+// Three yuan, five jiao: what the store asks for the issue.
+constexpr uint32_t kPrice = (3 << 8) | 5;
 
 // The reader's network side over the test's worker; the file names as the store page enters them.
 class WorkerNet final : public IMagNet {
@@ -54,7 +59,15 @@ public:
 
     void SetMagLoaded(uint32_t id, uint8_t flag) override { m_transaction->SetMagLoaded(id, flag); }
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override {
+        {
+            std::lock_guard<std::mutex> lock(m_postedLock);
+            m_posted.push_back(id);
+        }
         return m_transaction->PostMsg(id, p1, p2, priority);
+    }
+    size_t Posted(uint32_t id) const {
+        std::lock_guard<std::mutex> lock(m_postedLock);
+        return static_cast<size_t>(std::count(m_posted.begin(), m_posted.end(), id));
     }
     void SetPagePriority(uint16_t index) override { m_transaction->SetPagePriority(index); }
     void SetList2File(KJCommList* list, uint8_t kind) override {
@@ -72,6 +85,8 @@ public:
 
 private:
     KJCommTransaction* m_transaction;
+    mutable std::mutex m_postedLock;
+    std::vector<uint32_t> m_posted;
 };
 
 class KJMagShowStreamTest : public KJServiceWorker {
@@ -153,6 +168,46 @@ protected:
         return pages;
     }
 
+    // The demo service with the issue on sale: every page request answers the price until the
+    // title is bought.
+    void StartPriced() {
+        namespace fs = std::filesystem;
+        const fs::path folder = Root() + "/priced-service";
+        fs::copy(kDemo, folder, fs::copy_options::recursive);
+        const fs::path data = fs::path(kDemo).parent_path();
+        std::string catalogue = KJReadFile(std::string(kDemo) + "/catalogue.json");
+        const std::string relative = "\"../tidewater.json\", \"../hearth.json\"";
+        const size_t at = catalogue.find(relative);
+        ASSERT_NE(at, std::string::npos);
+        catalogue.replace(at, relative.size(),
+                          "\"" + (data / "tidewater.json").string() + "\", \"" +
+                              (data / "hearth.json").string() + "\"");
+        catalogue.insert(catalogue.find('{') + 1,
+                         "\"prices\": {\"" + std::to_string(kIssue) + "\": " +
+                             std::to_string(kPrice) + "},");
+        KJWriteFile((folder / "catalogue.json").string(), catalogue);
+        KJLocalService::Options options;
+        options.content = folder.string();
+        options.faults = {"get-magazine:delay=600"};
+        Start(options, ACCESS_CMNET);
+        net = std::make_unique<WorkerNet>(transaction.get());
+        EnterTidewaterNo2();
+    }
+    // Waits for the price and lets the screen put up its box.
+    void AwaitPriceBox() {
+        ASSERT_TRUE(WaitForScreens(ANS_PRICE_PROMPT, kPrice, kIssue));
+        ASSERT_TRUE(recorder.Drain(ui));
+        ASSERT_EQ(Look([](KJMagShow* s) { return s->GetBoxKind(); }), KJMagShow::BOX_PRICE);
+        ASSERT_NE(Look([](KJMagShow* s) { return s->GetMsgBox(); }), nullptr);
+    }
+    size_t Logged(const std::string& command) const {
+        const std::string key = "\"command\": \"" + command + "\"";
+        const std::vector<std::string> lines = service->LogLines();
+        return static_cast<size_t>(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.find(key) != line.npos; }));
+    }
+
     KJScreenImage surface{240, 320};
     std::unique_ptr<KJRootBoardScope> root;
     std::unique_ptr<WorkerNet> net;
@@ -202,5 +257,40 @@ TEST_F(KJMagShowStreamTest, LeavingStopsTheStream) {
     EXPECT_LE(AskedPages().size(), asked + 1) << "at most the request on its way";
     EXPECT_EQ(Count(ANS_FRONT_DONE, kIssue, 0), 0u);
     EXPECT_LT(AskedPages().size(), kPages - 1u);
+}
+
+// A sold issue: the page request brings the price box; with the balance (A + B) enough, the left
+// answer buys the title and the issue streams on.
+TEST_F(KJMagShowStreamTest, BuyingFromThePriceBoxOpensTheIssue) {
+    StartPriced();
+    OpenOnCover();
+    // The balance as its answer leaves it (the login cleared it).
+    KJUserInfo::GetInst()->SetUserAccount(kPrice - 100, 100, _KJTIME{}, 0);
+    AwaitPriceBox();
+    EXPECT_EQ(Logged("buy-mag"), 0u);
+    Key(KEY_SOFT_LEFT);
+    EXPECT_EQ(Look([](KJMagShow* s) { return s->GetMsgBox(); }), nullptr);
+    EXPECT_EQ(net->Posted(REQ_BUY_MAG), 1u);
+    ASSERT_TRUE(WaitForScreens(ANS_BUY_RESULT, BUYRES_BOUGHT, 301));
+    ASSERT_TRUE(recorder.Drain(ui));
+    EXPECT_EQ(Logged("buy-mag"), 1u);
+    ASSERT_TRUE(WaitForScreens(ANS_FRONT_DONE, kIssue, 0));
+    ASSERT_TRUE(recorder.Drain(ui));
+    EXPECT_EQ(Count(ANS_PRICE_PROMPT, kPrice, kIssue), 1u) << "asked once, bought once";
+    Key(KEY_RIGHT);
+    EXPECT_EQ(Page(), 1) << "the bought page reads";
+}
+
+// One jiao short: the box's left answer buys nothing.
+TEST_F(KJMagShowStreamTest, ThePriceBoxBuysNothingWithTooLittleMoney) {
+    StartPriced();
+    OpenOnCover();
+    KJUserInfo::GetInst()->SetUserAccount(kPrice - 100, 99, _KJTIME{}, 0);
+    AwaitPriceBox();
+    Key(KEY_SOFT_LEFT);
+    EXPECT_EQ(Look([](KJMagShow* s) { return s->GetMsgBox(); }), nullptr);
+    EXPECT_EQ(net->Posted(REQ_BUY_MAG), 0u);
+    EXPECT_EQ(Logged("buy-mag"), 0u);
+    EXPECT_EQ(Page(), 0);
 }
 } // namespace

@@ -4,6 +4,7 @@ Issues come from the builder descriptions named by catalogue.json ("descriptions
 as the network side writes them (tools/magbuild). Optional keys of catalogue.json:
   "prices":         {"issue id": price}   issues the store sells: a page request answers
                                           131 with the price (u32, yuan high, jiao low byte)
+                                          until the user bought the issue or its title
   "pages_per_push": 1 or 2                a page request also pushes the next page in the
                                           same answer when both fit
 A session is handed out per request and names one user and one issue; index and page
@@ -26,6 +27,7 @@ MAX_OFFSET = 0xFFFF
 class MediaIssue:
     def __init__(self, issue):
         self.issue_id = issue.issue_id
+        self.title_id = issue.title_id
         self.records = [page.record() for page in issue.pages]
         self.index = index_block(issue)
 
@@ -161,7 +163,8 @@ def answer_magazine(ctx, req):
         return _refusal()
     if _session_lost(ctx, req):
         return _refusal(commands.SESSION_LOST)
-    if issue.issue_id in ctx.media.prices:
+    bought = ctx.money.has_bought(req.head.user, (issue.issue_id, issue.title_id))
+    if issue.issue_id in ctx.media.prices and not bought:
         return Writer().u8(MUST_BUY).u32(ctx.media.prices[issue.issue_id]).bytes()
     pieces = _pushed(issue, pages, ctx.media.pages_per_push)
     for count in range(len(pieces), 0, -1):

@@ -15,7 +15,8 @@ money.json in the content folder (every key optional):
                       "config": "BUY $MNO $STP;OK"}}}
                                       the SMS payment configuration per operation (1 monthly,
                                       2 top-up, 3 cancel); a missing one answers 2
-The accounts change in memory only; a purchase answered 0 takes the fee from value A, a card adds its
+The accounts change in memory only; a purchase answered 0 takes the fee from value A and opens the
+issue (or every issue of the title) to that user's page requests, a card adds its
 amount (and shows it as the last top-up, byte 48 of the account record), the subscription sets the
 SMS flag and kind 5 (applying while held answers 134).
 """
@@ -79,11 +80,15 @@ class Money:
         self.cards = {str(k): dict(v) for k, v in doc.get("cards", {}).items()}
         self.payments = {int(k): dict(v) for k, v in doc.get("payments", {}).items()}
         self.accounts = {}
+        self.bought = set()     # (user id, issue or title id) purchases answered 0
 
     def account(self, user_id):
         if user_id not in self.accounts:
             self.accounts[user_id] = Account(self.start)
         return self.accounts[user_id]
+
+    def has_bought(self, user_id, ids):
+        return any((user_id, i) in self.bought for i in ids)
 
     def fee(self, mag_id):
         return self.fees.get(mag_id, self.default_fee)
@@ -123,6 +128,7 @@ def answer_buy(ctx, req):
     account = ctx.money.account(req.head.user)
     if result == commands.OK:
         account.value_a -= ctx.money.fee(req.fields["id"])
+        ctx.money.bought.add((req.head.user, req.fields["id"]))
         account.value_c += 1
     return (Writer().u8(result).u32(0).u32(account.value_a).u32(account.value_b)
             .raw(_date_bytes(account.date)).u32(account.value_c).bytes())

@@ -133,6 +133,15 @@ class MediaAnswersTest(MediaTest):
         r = Reader(self.pages(session, SOLD, 2))
         self.assertEqual((r.u8(), r.u32(), r.left()), (131, PRICE, 0))
 
+    def test_a_bought_title_opens_its_sold_issue(self):
+        business = self.svc.client(commands.PORTS[commands.BUSINESS])
+        self.addCleanup(business.close)
+        _, reply = business.call(0x8129, USER, session_body(Writer().u32(USER).u32(301).bytes(),
+                                                            self.login.session_key))
+        self.assertEqual(reply[0], commands.OK)
+        r = Reader(self.pages(self.session(SOLD), SOLD, 2))
+        self.assertEqual(r.u8(), commands.OK)
+
     def test_sessions_differ_per_request(self):
         self.assertNotEqual(self.session(30101), self.session(30101))
 
