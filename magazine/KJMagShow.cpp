@@ -11,6 +11,7 @@
 #include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
 #include "core/KJTextLayout.h"
+#include "core/KJTipBubble.h"
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "core/KJUserRecord.h"
@@ -488,18 +489,9 @@ void KJMagShow::ShowTip(KJScreenImage* img) {
     if (n <= 0) {
         return;
     }
-    int32_t x = 25;
-    int32_t w = 170;
-    if (n <= 5) {
-        x = 70;
-        w = 80;
-    } else if (n <= 8) {
-        x = 50;
-        w = 100;
-    } else if (n <= 11) {
-        x = 35;
-        w = 145;
-    }
+    const KJTipSpan span = KJTipBubbleSpan(static_cast<size_t>(n));
+    const int32_t x = span.x;
+    const int32_t w = span.w;
     // The text is laid out in the box's width; a text of more lines than the box holds makes
     // it taller, so that nothing is cut or runs past its frame.
     const _zTRECT area{x + 2, kTipTop + 3, w - 4, 0};

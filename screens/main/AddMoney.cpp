@@ -7,6 +7,7 @@
 #include "core/KJQueue.h"
 #include "core/KJScreenImage.h"
 #include "core/KJTextLayout.h"
+#include "core/KJTipBubble.h"
 #include "core/KJTulVe.h"
 #include "core/kjstr.h"
 #include "net/KJMoneyPackets.h"
@@ -484,18 +485,9 @@ void AddMoney::DrawTip(KJScreenImage* img) const {
     if (n == 0) {
         return;
     }
-    int32_t x = 25;
-    int32_t w = 170;
-    if (n <= 5) {
-        x = 70;
-        w = 80;
-    } else if (n <= 8) {
-        x = 50;
-        w = 100;
-    } else if (n <= 11) {
-        x = 35;
-        w = 145;
-    }
+    const KJTipSpan span = KJTipBubbleSpan(n);
+    const int32_t x = span.x;
+    const int32_t w = span.w;
     const _zTRECT bubble{x, 100, w, n > 14 ? 40 : 20};
     img->FillRoundRect(&bubble, &kBubbleCorner, kBubbleFill);
     img->RoundRect(&bubble, &kBubbleCorner, kBubbleLine);

@@ -52,19 +52,7 @@ size_t Colours(const QImage& image, const QRect& r) {
 
 bool Red(const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; }
 
-class ReaderCatalogue : public KJReaderFixture {
-protected:
-    // KJ_KEEP_DUMPS names a folder that keeps a copy of each dump looked at.
-    QImage Image(const std::string& name) const {
-        QImage image(QString::fromStdString(Dump(name)));
-        const char* keep = getenv("KJ_KEEP_DUMPS");
-        if (keep != nullptr && !image.isNull()) {
-            std::filesystem::copy_file(Dump(name), std::string(keep) + "/" + name + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        return image;
-    }
-};
+class ReaderCatalogue : public KJReaderFixture {};
 
 TEST_F(ReaderCatalogue, TabsShowCategoriesTheHotWindowAndTypeLists) {
     Register();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -87,8 +88,15 @@ protected:
     }
     // A screen dump of the run's work folder by name.
     std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
+    // KJ_KEEP_DUMPS names a folder that keeps a copy of each dump looked at.
     QImage Image(const std::string& name) const {
-        return QImage(QString::fromStdString(Dump(name)));
+        QImage image(QString::fromStdString(Dump(name)));
+        const char* keep = getenv("KJ_KEEP_DUMPS");
+        if (keep != nullptr && !image.isNull()) {
+            std::filesystem::copy_file(Dump(name), std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return image;
     }
     // The steps of a start on a registered device (which logs in by itself), then these.
     KJReaderRun LoggedIn(std::vector<std::string> steps, int ms) {

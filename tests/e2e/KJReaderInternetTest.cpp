@@ -43,19 +43,7 @@ int Selected(const QImage& image, const QRect& r) {
     return n;
 }
 
-class ReaderInternet : public KJReaderFixture {
-protected:
-    // KJ_KEEP_DUMPS names a folder that keeps a copy of each dump looked at.
-    QImage Image(const std::string& name) const {
-        QImage image(QString::fromStdString(Dump(name)));
-        const char* keep = getenv("KJ_KEEP_DUMPS");
-        if (keep != nullptr && !image.isNull()) {
-            std::filesystem::copy_file(Dump(name), std::string(keep) + "/" + name + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        return image;
-    }
-};
+class ReaderInternet : public KJReaderFixture {};
 
 TEST_F(ReaderInternet, DirectoryOpensAChannelAndANewsItem) {
     Register();
