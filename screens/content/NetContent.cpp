@@ -392,10 +392,11 @@ void NetContent::StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) {
 
 void NetContent::Paint(KJScreenImage* img, const _zTRECT& clip) {
     KJFeedSprite(img, kStripFace, kStripFaceArea, &clip);
-    if (m_firstPaint) {
-        const _zTRECT r = CutRect(kPageArea, clip);
-        img->FillRect(&r, kWhite);
-        m_firstPaint = false;
+    // Whatever the clip reaches of the page is white first: the board it replaced may still be
+    // on the surface where no later paint of this screen would reach.
+    const _zTRECT page = CutRect(kPageArea, clip);
+    if (page.w > 0 && page.h > 0) {
+        img->FillRect(&page, kWhite);
     }
     // The page is drawn again whenever its text is repainted (a box may have covered it); its
     // layout is the same each time. The arrows' own repaints leave it.

@@ -121,7 +121,6 @@ private:
     size_t m_fetchPic = 0;
     bool m_fetchWaiting = false;
     bool m_fetchStopped = false;
-    bool m_firstPaint = true;
     bool m_pageDirty = true;
     bool m_arrowsDirty = false;
     bool m_arrowsPending = false;

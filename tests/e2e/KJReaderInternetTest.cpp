@@ -65,6 +65,9 @@ TEST_F(ReaderInternet, DirectoryOpensAChannelAndANewsItem) {
     EXPECT_GT(Selected(hint, QRect(48, 34, 180, 18)), 500) << "the first news title selected";
     QImage item = Image("item");
     EXPECT_NE(item, hint) << "the news item";
+    // Left of the text nothing of the channel board stays on the screen.
+    EXPECT_EQ(Colours(item, QRect(0, 0, 9, 290)), 1u) << "the page's margin is white";
+    EXPECT_EQ(item.pixelColor(4, 50), QColor(255, 255, 255));
     // Back through the channel board to the directory, the same channel selected.
     QImage back = Image("back");
     EXPECT_GT(Selected(back, QRect(0, 40, 62, 20)), 200) << "the group focused";
