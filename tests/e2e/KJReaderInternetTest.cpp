@@ -28,6 +28,17 @@ size_t Colours(const QImage& image, const QRect& r) {
     return seen.size();
 }
 
+int Coloured(const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.hsvSaturation() > 100 && c.value() > 100 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 int Selected(const QImage& image, const QRect& r) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -50,7 +61,8 @@ TEST_F(ReaderInternet, DirectoryOpensAChannelAndANewsItem) {
     LoggedIn({"key left", "wait 1500", "dump " + Dump("directory"), "key select", "wait 300",
               "key right", "wait 300", "dump " + Dump("channelfocus"), "key select", "wait 2000",
               "dump " + Dump("channel"), "key select", "wait 300", "dump " + Dump("hint"),
-              "key select", "wait 2000", "dump " + Dump("item"), "key softright", "wait 1500",
+              "key select", "wait 2000", "dump " + Dump("item"), "key down", "wait 2500",
+              "dump " + Dump("pictures"), "key softright", "wait 1500",
               "key softright", "wait 1500", "dump " + Dump("back"), "quit"},
              12000);
     QImage directory = Image("directory");
@@ -68,6 +80,13 @@ TEST_F(ReaderInternet, DirectoryOpensAChannelAndANewsItem) {
     // Left of the text nothing of the channel board stays on the screen.
     EXPECT_EQ(Colours(item, QRect(0, 0, 9, 290)), 1u) << "the page's margin is white";
     EXPECT_EQ(item.pixelColor(4, 50), QColor(255, 255, 255));
+    QImage pictures = Image("pictures");
+    ASSERT_FALSE(pictures.isNull());
+    EXPECT_NE(pictures, item) << "the next page";
+    // The demo pictures are strongly coloured, the text is not: a page with two of them has
+    // thousands of such pixels more than a page of text.
+    const QRect page(10, 10, 206, 275);
+    EXPECT_GT(Coloured(pictures, page), Coloured(item, page) + 5000) << "the pictures drawn";
     // Back through the channel board to the directory, the same channel selected.
     QImage back = Image("back");
     EXPECT_GT(Selected(back, QRect(0, 40, 62, 20)), 200) << "the group focused";
