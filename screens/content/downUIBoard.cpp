@@ -128,7 +128,7 @@ downUIBoard::~downUIBoard() {
     for (UIBase* c : std::initializer_list<UIBase*>{
              leftList, rightList, startButton, pauseButton, moveUpButton, moveDownButton,
              deleteButton, openButton, readButton, removeButton, infoPanel, scrollBar, backStatic,
-             buttonBoard}) {
+             buttonBoard, coopLabel}) {
         delete c;
     }
     for (int slot = 0; slot < 2; ++slot) {
@@ -271,7 +271,28 @@ void downUIBoard::ReSetLeftListCoo() {
     for (const std::u16string& r : rows) {
         leftList->Add(r.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
+    ShowCoopLabel();
     leftList->RePaintThis();
+}
+
+// The red label over the cooperating-media tab: made once, on the board only in that mode.
+void downUIBoard::ShowCoopLabel() {
+    if (coopMode == 0) {
+        if (coopLabel != nullptr) {
+            RemoveUI(coopLabel, 0, 1);
+        }
+        return;
+    }
+    if (coopLabel == nullptr) {
+        Put(coopLabelText, Text(26));
+        coopLabel = new UIStatus({55, 16});
+        coopLabel->AddStatus(coopLabelText, nullptr);
+        constexpr _zTFONT red{12, {255, 0, 0, 0}};
+        coopLabel->SetFont(red, red);
+        coopLabel->SetDisable(0);
+    }
+    AddUI({9, 30}, coopLabel, 0, 1);
+    coopLabel->SetVisible(1, 0);
 }
 
 int32_t downUIBoard::Tab() const { return leftList != nullptr ? leftList->GetIndex() : -1; }
@@ -1051,8 +1072,8 @@ void downUIBoard::DrawContinue(KJScreenImage* img) {
     DrawLineText(img, &kDarkFont, title.c_str(), {x, 225}, w, _zTRECT{0, 0, 240, 320});
 }
 
-// The separators and the right side's own drawing; false when the drawing ends there.
-void downUIBoard::DrawBackground(KJScreenImage* img, bool partial) {
+// The separators and the right side's own drawing.
+void downUIBoard::DrawBackground(KJScreenImage* img) {
     img->line({63, 34}, {63, 296}, _zTCOLOR{56, 54, 55, 0});
     img->line({64, 34}, {64, 296}, _zTCOLOR{203, 203, 203, 0});
     const int32_t tab = Tab();
@@ -1063,9 +1084,7 @@ void downUIBoard::DrawBackground(KJScreenImage* img, bool partial) {
         img->TextOut(105, 105, none.c_str(), &kDarkFont);
         return;
     }
-    if (listKind == BOOKLIST_CONTINUE && !partial) {
-        DrawContinue(img);
-    } else if (listKind == BOOKLIST_CONTINUE && readCoverId != 0) {
+    if (listKind == BOOKLIST_CONTINUE) {
         DrawContinue(img);
     }
 }
@@ -1074,7 +1093,7 @@ void downUIBoard::StaticShow(KJScreenImage* img, _zTPOINT) {
     if (KJGStatus::GetInst()->GetModal() == 1) {
         return;
     }
-    DrawBackground(img, false);
+    DrawBackground(img);
     // Last, so that nothing of the board crosses the bubble.
     ShowTip(img);
 }
@@ -1088,7 +1107,7 @@ void downUIBoard::StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) 
         if (listKind == BOOKLIST_CONTINUE && readCoverId == 0 && coopMode != 0 && Tab() == 1) {
             return;
         }
-        DrawBackground(img, true);
+        DrawBackground(img);
     }
     ShowTip(img);
 }

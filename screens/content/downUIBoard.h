@@ -117,7 +117,8 @@ private:
     UIButton* NewButton(uint32_t id, _zTSIZE size, uint32_t normal, uint32_t focused);
     void AddStatic();
     void ShowTip(KJScreenImage* img);
-    void DrawBackground(KJScreenImage* img, bool partial);
+    void DrawBackground(KJScreenImage* img);
+    void ShowCoopLabel();
     void DrawContinue(KJScreenImage* img);
 
     // The tab-list index, -1 without one.
@@ -181,6 +182,8 @@ private:
     UIStatus* infoPanel = nullptr;
     UIScrollBar* scrollBar = nullptr;
     UIStatic* backStatic = nullptr;
+    UIStatus* coopLabel = nullptr;
+    kjchar coopLabelText[kInfoUnits + 1] = {};
     KJResImage* iconWaiting = nullptr;
     KJResImage* iconRunning = nullptr;
     // Issue ids of the right list's rows, in row order.
