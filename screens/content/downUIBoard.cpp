@@ -111,7 +111,10 @@ downUIBoard::downUIBoard(KJMain* main, uint8_t startView, int16_t)
         StartFlashAllUI(TiShi(72).c_str());
     }
     balanceKnown = 0;
-    Post(REQ_BALANCE, 0, 0);
+    // Before the login has answered, a balance request would log in a second time.
+    if (KJGStatus::GetInst()->GetTulveIni().netMode == NETMODE_ONLINE) {
+        Post(REQ_BALANCE, 0, 0);
+    }
     if (GetUIErrCode() != 0) {
         SetUIErrCode(0);
         PostMSG(kOpenErrorMsg, 0, 0);

@@ -49,8 +49,9 @@ TEST_F(ReaderAutoReg, AFreshDeviceRegistersAndChangesTheGeneratedPassword) {
          "wait 2500", DumpStep("changed"), "key softleft", "wait 1000", DumpStep("main"),
          "quit"},
         12000);
+    // The main screen's bookcase asks for the balance last.
     ASSERT_EQ(Commands(), (std::vector<std::string>{"get-all-user-id", "register", "login",
-                                                    "modify-user"}))
+                                                    "modify-user", "get-balance"}))
         << run.out;
     std::vector<std::string> registers = LinesOf("register");
     EXPECT_NE(registers[0].find("\"user\": 0,"), std::string::npos) << registers[0];
