@@ -232,8 +232,9 @@ NewMagBoard::NewMagBoard(KJMain* main, uint32_t id, _zTSIZE, int32_t kind)
 
 NewMagBoard::~NewMagBoard() {
     busy->Stop();
-    busy.reset();
     RemoveAllUI();
+    // The animation was one of the children just taken off.
+    busy.reset();
     if (msgBox != nullptr) {
         delete msgBox;
         KJGStatus::GetInst()->SetModal(0);
@@ -259,7 +260,7 @@ NewMagBoard::~NewMagBoard() {
 void NewMagBoard::RePaintBot() { bottomTimer->PaintBot(); }
 
 void NewMagBoard::SetPerson(_zTMSG clock) {
-    if (msgBox != nullptr) {
+    if (KJWord32(clock.id) != MSG_CLOCK_TICK || msgBox != nullptr) {
         return;
     }
     bottomTimer->SetTime(KJWord32(clock.p2), KJWord32(clock.p1));

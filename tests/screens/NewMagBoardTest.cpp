@@ -554,6 +554,25 @@ TEST_F(StorePage, ErrorsEndTheWaitWithATip) {
     }
 }
 
+// A purchase answer opens the issue for reading once, and only from the read row.
+TEST_F(StorePage, PurchaseAnswerAsksToReadOnce) {
+    KJFillCatalogList(Titles(1));
+    Open(TAB_MAGAZINE, 1, 0);
+    Requests();
+    net.SetPostResult(1);
+    Page()->GetActionList()->SetIndex(NewMagBoard::ROW_DOWNLOAD, 0);
+    Answer(ANS_BUY_RESULT, BUYRES_0, 1);
+    EXPECT_EQ(Requests(), std::vector<std::string>{}) << "the download row";
+    Page()->GetActionList()->SetIndex(NewMagBoard::ROW_READ, 0);
+    Answer(ANS_BUY_RESULT, BUYRES_BOUGHT, 1);
+    EXPECT_EQ(std::u16string(Page()->GetTipText()), u"Tip31");
+    EXPECT_EQ(Requests(), std::vector<std::string>{});
+    Answer(ANS_BUY_RESULT, BUYRES_0, 1);
+    EXPECT_EQ(Requests(), std::vector<std::string>{"PostMsg 0x4004 1001 1 3"});
+    Answer(ANS_BUY_RESULT, BUYRES_2, 1);
+    EXPECT_EQ(Requests(), std::vector<std::string>{}) << "once";
+}
+
 TEST_F(StorePage, AddedToListTips) {
     KJFillCatalogList(Titles(1));
     Open(TAB_MAGAZINE, 1, 0);
