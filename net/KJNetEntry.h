@@ -22,6 +22,10 @@ public:
     void SetUrlClassID(const char* classId) override;
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
     bool GetMagFee(uint32_t magId, uint32_t& fee) override;
+    bool GetMagCharge(uint32_t magId, uint32_t& charge, uint32_t& fee) override;
+    uint32_t GetBuyState(uint32_t magId) override;
+    void AddMagToLoadingList(uint32_t issue, uint8_t kind) override;
+    bool GetCoverFromMag(uint32_t issue, std::vector<uint8_t>& bytes) override;
     void StopStreamLoad() override;
     void StartLoadMission(uint32_t id, uint8_t on) override;
     void SwapUp(int32_t index) override;
@@ -35,7 +39,6 @@ public:
     void SetList2File(KJCommList* list, uint8_t kind) override;
     int GetMagFullName(uint32_t id, kjchar* out) override;
     int GetMagName(uint32_t id, uint8_t lists, kjchar* out) override;
-    uint32_t GetCoverFromMag(uint32_t id, uint8_t*& data, uint32_t& length) override;
 
 private:
     KJNetEntry() = default;

@@ -697,15 +697,12 @@ void downUIBoard::GetReadImage() {
     DropReadCover();
     readCover = new KJImage();
     readCoverPart = new KJResImage(readCover, _zTRECT{0, 0, 0, 0});
-    IMagNet* net = IMagNet::Installed();
-    uint8_t* data = nullptr;
-    uint32_t length = 0;
-    if (net != nullptr && net->GetCoverFromMag(id, data, length) != 0 &&
-        readCover->load(reinterpret_cast<const char*>(data), length, 0) != 0) {
+    INetEntry* net = INetEntry::Installed();
+    std::vector<uint8_t> bytes;
+    if (net != nullptr && net->GetCoverFromMag(id, bytes) &&
+        readCover->load(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<uint32_t>(bytes.size()), 0) != 0) {
         readCoverId = id;
-    }
-    delete[] data;
-    if (readCoverId != 0) {
         return;
     }
     const std::optional<_MAG_LOAD_LIST> record = Record(id);
