@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,24 @@ TEST_F(ReaderNetSel, CancellingLeadsToTheRegistrationForm) {
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(form.pixelColor(71, 58), kFrameColour) << "the registration form's first field";
     EXPECT_FALSE(Blue(form, {45, 16, 160, 16})) << "the chooser is gone";
+}
+
+// A logged-in start whose first two checks fail: the login is dropped on the start page, and
+// the catalogue tab's requests bring the chooser up over the main screen.
+TEST_F(ReaderNetSel, TheCatalogueTabOpensTheChooserOverTheMainScreen) {
+    Register();
+    FailChecks(2);
+    KJReaderRun run = LoggedIn({"key right", "wait 1000", DumpStep("tab"), "key softleft",
+                                "wait 2500", DumpStep("back"), "quit"},
+                               5000);
+    ExpectChooser(Image("tab"));
+    QImage back = Image("back");
+    ASSERT_FALSE(back.isNull());
+    EXPECT_FALSE(Blue(back, {45, 16, 160, 16})) << "the chooser is gone";
+    EXPECT_NE(back.pixelColor(110, 90), QColor(255, 255, 255)) << "the tab's lists asked again";
+    const std::vector<std::string> commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "login"), 2) << run.out;
+    EXPECT_EQ(StoredAccessPoint(), 1);
 }
 
 } // namespace
