@@ -4,8 +4,11 @@
 
 #include "core/KJSkinTable.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 
+#include <functional>
 #include <string>
 
 inline QImage Load(const std::string& path) {
@@ -26,4 +29,17 @@ inline QImage Sprite(uint16_t slot) {
         }
     }
     return {};
+}
+
+// Some pixel of the rectangle matches.
+inline bool AnyPixel(const QImage& image, const QRect& r,
+                     const std::function<bool(const QColor&)>& match) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (match(image.pixelColor(x, y))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 // The real kjreader on a fresh device whose link check fails at first: the access-point chooser
 // comes up during the automatic registration, retries with the access point chosen, and the
 // registration completes once; or it is cancelled and the registration form follows.
+#include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderFixture.h"
 #include "tests/support/KJFileUnder.h"
 
@@ -24,40 +25,24 @@ protected:
     void FailChecks(int n) {
         WriteDeviceFile("/device.conf", "link_check_failures=" + std::to_string(n) + "\n");
     }
-    static std::vector<std::string> Start() {
-        return {"wait 300", "softkey 2", "wait 500", "dialog choose 0", "wait 1500"};
+    // A fresh device's start (terms, direct profile) until the chooser is up, then the steps.
+    KJReaderRun FromStart(const std::vector<std::string>& then, int ms) {
+        std::vector<std::string> steps{"wait 300", "softkey 2", "wait 500", "dialog choose 0",
+                                       "wait 1500"};
+        steps.insert(steps.end(), then.begin(), then.end());
+        return RunReader(steps, ms);
     }
-    static bool Has(const QImage& image, const QRect& r, const QColor& c) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int x = r.left(); x <= r.right(); ++x) {
-                if (image.pixelColor(x, y) == c) {
-                    return true;
-                }
-            }
-        }
-        return false;
+    static bool Has(const QImage& image, const QRect& r, const QColor& colour) {
+        return AnyPixel(image, r, [&colour](const QColor& c) { return c == colour; });
     }
     static bool Drawn(const QImage& image, const QRect& r) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int x = r.left(); x <= r.right(); ++x) {
-                if (image.pixelColor(x, y) != kGrey) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        return AnyPixel(image, r, [](const QColor& c) { return c != kGrey; });
     }
     // Blue text somewhere in the rectangle (the chooser's texts are drawn in pure blue).
     static bool Blue(const QImage& image, const QRect& r) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (c.blue() > 200 && c.red() < 120 && c.green() < 120) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        return AnyPixel(image, r, [](const QColor& c) {
+            return c.blue() > 200 && c.red() < 120 && c.green() < 120;
+        });
     }
     void ExpectChooser(const QImage& chooser) {
         ASSERT_FALSE(chooser.isNull());
@@ -93,15 +78,10 @@ TEST_F(ReaderNetSel, RetryWithCmnetRegistersOnce) {
     // The register answer is held back so that the page waiting for it can be seen.
     StartService(true, {"account/register:delay=2000,times=1"});
     FailChecks(1);
-    std::vector<std::string> steps = Start();
-    for (const std::string& s : {DumpStep("chooser"), std::string("key down"),
-                                 std::string("wait 300"), DumpStep("cmnet"),
-                                 std::string("key softleft"), std::string("wait 1000"),
-                                 DumpStep("restarted"), std::string("wait 3500"),
-                                 DumpStep("registered"), std::string("quit")}) {
-        steps.push_back(s);
-    }
-    KJReaderRun run = RunReader(steps, 7000);
+    KJReaderRun run =
+        FromStart({DumpStep("chooser"), "key down", "wait 300", DumpStep("cmnet"), "key softleft",
+                   "wait 1000", DumpStep("restarted"), "wait 3500", DumpStep("registered"), "quit"},
+                  7000);
     EXPECT_EQ(Commands(), (std::vector<std::string>{"get-all-user-id", "register", "login"}))
         << run.out;
     EXPECT_EQ(LinesOf("register").size(), 1u);
@@ -129,12 +109,8 @@ TEST_F(ReaderNetSel, RetryWithCmnetRegistersOnce) {
 TEST_F(ReaderNetSel, RetryWithCmwapGoesThroughTheGateway) {
     StartService(true);
     FailChecks(1);
-    std::vector<std::string> steps = Start();
-    for (const std::string& s : {std::string("key softleft"), std::string("wait 3500"),
-                                 DumpStep("registered"), std::string("quit")}) {
-        steps.push_back(s);
-    }
-    KJReaderRun run = RunReader(steps, 5000);
+    KJReaderRun run =
+        FromStart({"key softleft", "wait 3500", DumpStep("registered"), "quit"}, 5000);
     EXPECT_EQ(Commands(), (std::vector<std::string>{"get-all-user-id", "register", "login"}))
         << run.out;
     const std::vector<std::string> transports = Transports();
@@ -149,14 +125,9 @@ TEST_F(ReaderNetSel, RetryWithCmwapGoesThroughTheGateway) {
 TEST_F(ReaderNetSel, ASecondFailureShowsTheFailedStateFirst) {
     StartService(false);
     FailChecks(2);
-    std::vector<std::string> steps = Start();
-    for (const std::string& s : {std::string("key down"), std::string("key softleft"),
-                                 std::string("wait 1000"), DumpStep("failed"),
-                                 std::string("key softleft"), std::string("wait 3500"),
-                                 DumpStep("registered"), std::string("quit")}) {
-        steps.push_back(s);
-    }
-    KJReaderRun run = RunReader(steps, 6000);
+    KJReaderRun run = FromStart({"key down", "key softleft", "wait 1000", DumpStep("failed"),
+                                 "key softleft", "wait 3500", DumpStep("registered"), "quit"},
+                                6000);
     EXPECT_EQ(Commands(), (std::vector<std::string>{"get-all-user-id", "register", "login"}))
         << run.out;
     QImage failed = Image("failed");
@@ -171,12 +142,7 @@ TEST_F(ReaderNetSel, ASecondFailureShowsTheFailedStateFirst) {
 TEST_F(ReaderNetSel, CancellingLeadsToTheRegistrationForm) {
     StartService(false);
     FailChecks(1);
-    std::vector<std::string> steps = Start();
-    for (const std::string& s : {std::string("key softright"), std::string("wait 800"),
-                                 DumpStep("form"), std::string("quit")}) {
-        steps.push_back(s);
-    }
-    KJReaderRun run = RunReader(steps, 3000);
+    KJReaderRun run = FromStart({"key softright", "wait 800", DumpStep("form"), "quit"}, 3000);
     EXPECT_TRUE(Commands().empty()) << run.out;
     QImage form = Image("form");
     ASSERT_FALSE(form.isNull());
