@@ -25,6 +25,7 @@
 #include "screens/main/KJMain.h"
 #include "screens/main/KJNavID.h"
 #include "screens/main/KJTopUpPrompt.h"
+#include "screens/main/SelNetBoard.h"
 #include "ui/BottomTimer.h"
 #include "ui/UIButton.h"
 #include "ui/UIList.h"
@@ -239,6 +240,7 @@ NewMagBoard::~NewMagBoard() {
         delete msgBox;
         KJGStatus::GetInst()->SetModal(0);
     }
+    SelNetBoard::Drop(netSelBoard);
     delete backStatic;
     delete bottomTimer;
     delete issueList;
@@ -1119,28 +1121,16 @@ void NewMagBoard::TreeSelect() {
 
 // ---- system messages -----------------------------------------------------------------------
 
+// The page's tip keeps the pointer it is given: a prompt's text is kept here.
 void NewMagBoard::AddMoneyTiShi(const _zTMSG& msg) {
-    const KJPromptOutcome out = KJTopUpPrompt::Decide(
-        msg, KJUserInfo::GetInst()->GetUserAccount(), KJPromptColumn::Boards);
-    if (!out.handled) {
-        return;
-    }
-    if (out.clear) {
-        SetTiShi(0, nullptr);
-    }
-    if (out.wrongId && mainScreen != nullptr) {
-        mainScreen->AddWrongIDMsgBox();
-    }
-    if (out.tip != 0) {
-        SetTiShi(1, Tip(out.tip));
-    }
-    if (out.cardPaid) {
-        kjchar text[KJTopUpPrompt::kBoxUnits] = {};
-        KJTopUpPrompt::ComposeBox(Tip(KJTopUpPrompt::kCardPaidText),
-                                  KJUserInfo::GetInst()->GetUserAccount().topUpAmount, text);
+    KJTopUpPrompt::ShowOnBoard(msg, [this](int show, const kjchar* text) {
+        if (show == 0 || text == nullptr) {
+            SetTiShi(0, nullptr);
+            return;
+        }
         promptTip = text;
         SetTiShi(1, promptTip.c_str());
-    }
+    });
 }
 
 int NewMagBoard::OnSysMSGHandle(_zTMSG msg) {
@@ -1215,6 +1205,17 @@ int NewMagBoard::OnSysMSGHandle(_zTMSG msg) {
         if (KJWord32(msg.p1) == TIMER_TICK) {
             KJTulVe::GetInst()->SetSysMSGHandle(this);
             busy->Step();
+        }
+        break;
+    case ANS_NET_FAILED:
+    case ANS_NET_DOWN:
+        netSelBoard = SelNetBoard::Open(netSelBoard, this, this, mainScreen);
+        break;
+    case NAV_NETSEL_CLOSED:
+        if (netSelBoard != nullptr) {
+            SelNetBoard::Close(netSelBoard, this, mainScreen);
+            SetFocusToUI(issueList, 1);
+            RePaintThis();
         }
         break;
     default:

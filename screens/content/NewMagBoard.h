@@ -25,6 +25,7 @@ class KJFeedBusy;
 class KJImage;
 class KJMain;
 class KJResImage;
+class SelNetBoard;
 class UIButton;
 class UIList;
 class UIMessage;
@@ -181,6 +182,8 @@ private:
     uint32_t tipShown = 0;
     std::u16string errorTip;
     std::u16string promptTip;
+    // The access-point chooser while it is open.
+    SelNetBoard* netSelBoard = nullptr;
     // Titles whose purchase was confirmed in the buy box and not answered yet.
     std::set<uint32_t> downloadStarted;
     uint32_t readIssue = 0;

@@ -57,3 +57,16 @@ inline size_t Colours(const QImage& image, const QRect& r) {
 
 // The red of prices and names.
 inline bool Red(const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; }
+
+// Some pixel of the rectangle matches.
+inline bool AnyPixel(const QImage& image, const QRect& r,
+                     const std::function<bool(const QColor&)>& match) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (match(image.pixelColor(x, y))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}

@@ -8,7 +8,9 @@
 #include "core/KJUserInfo.h"
 #include "net/KJNetDef.h"
 #include "screens/content/NewMagBoard.h"
+#include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
+#include "screens/main/SelNetBoard.h"
 #include "tests/screens/KJContentBoardMaker.h"
 #include "tests/screens/KJMainFixture.h"
 #include "tests/support/KJCatalogueLists.h"
@@ -608,6 +610,48 @@ TEST_F(StorePage, TipBubbleGrowsWithItsText) {
         EXPECT_FALSE(blue(81 + c.w - 8, 100 + c.h + 2)) << "past the bottom edge";
         Page()->SetTiShi(0, nullptr);
     }
+}
+
+// A link that fails before a request: the chooser covers the page until it closes, whatever
+// its result.
+TEST_F(StorePage, TheChooserCoversThePageUntilItCloses) {
+    for (uint32_t failure : {ANS_NET_DOWN, ANS_NET_FAILED}) {
+        KJFillCatalogList(Titles(3));
+        Open(TAB_MAGAZINE, 0, 0);
+        NewMagBoard* page = Page();
+        EXPECT_EQ(Answer(failure, 0, 0), 1);
+        auto* chooser = dynamic_cast<SelNetBoard*>(KJTulVe::GetInst()->GetSysMSGHandle());
+        ASSERT_NE(chooser, nullptr) << std::hex << failure;
+        EXPECT_EQ(KJGStatus::GetInst()->GetModal(), 1);
+        EXPECT_EQ(page->IsVisible(), 0);
+        EXPECT_EQ(main->GetMenuBar()->IsVisible(), 0);
+        EXPECT_TRUE(main->IsNetSelOpen());
+        EXPECT_NE(chooser->IsFocus(), 0);
+        EXPECT_EQ(Answer(ANS_NET_UP, 0, 0), 1);
+        EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(), page->Receiver());
+        net.Take();
+        EXPECT_EQ(Answer(NAV_NETSEL_CLOSED, NETSEL_CONNECTED, NETSEL_CMWAP), 1);
+        EXPECT_EQ(KJGStatus::GetInst()->GetModal(), 0);
+        EXPECT_EQ(page->IsVisible(), 1);
+        EXPECT_FALSE(main->IsNetSelOpen());
+        EXPECT_NE(page->IsFocus(), 0);
+        EXPECT_NE(page->GetIssueList()->IsFocus(), 0);
+        EXPECT_EQ(root->Root()->GetUI(SelNetBoard::kBoardId), nullptr);
+        EXPECT_TRUE(net.Take().empty()) << "the result is not used";
+    }
+}
+
+// The composed card top-up prompt is the page's own copy, of the boards' form.
+TEST_F(StorePage, CardTopUpPromptKeepsItsText) {
+    KJFillCatalogList(Titles(1));
+    Open(TAB_MAGAZINE, 1, 0);
+    Answer(ANS_CARD_PAID, 0, 0);
+    ASSERT_NE(Page()->GetTipText(), nullptr);
+    EXPECT_EQ(std::u16string(Page()->GetTipText()), u"Tip173");
+    Answer(ANS_VIP_APPLIED, 0, 0);
+    EXPECT_EQ(std::u16string(Page()->GetTipText()), u"Tip174");
+    Answer(ANS_ERROR, 7, REQ_MAG_PICS);
+    EXPECT_EQ(Page()->GetTipText(), nullptr) << "an unlisted failure clears a payment tip";
 }
 
 } // namespace
