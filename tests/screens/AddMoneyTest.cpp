@@ -65,6 +65,7 @@ public:
     void SetUrlClassID(const char*) override {}
     void StopStreamLoad() override {}
     uint32_t ModifyUserInfo(const char*, const char*, const kjchar*) override { return 0; }
+    uint32_t SetNominateFriendData(const kjchar*, uint8_t, const char*) override { return 0; }
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t, uint32_t priority) override {
         Post post{id, priority, id == REQ_PAY_BY_CARD, {}};
         if (post.card) {
