@@ -346,37 +346,20 @@ void HighLevel::Answered(int16_t tip) {
     SetStatusTip(tip);
 }
 
-// The field with the keyboard focus; while the window itself has none, the one given it last.
-uint8_t HighLevel::FocusedField() const {
-    const uint8_t focused = m_editor->GetEditIdx();
-    return focused != KJEditMirror::kNoFocus ? focused : m_editor->GetLastGetFocusIdx();
-}
-
 void HighLevel::FollowFocusedField() {
     if (m_editor == nullptr) {
         return;
     }
-    const kjchar* text = m_editor->GetEditText(FocusedField());
+    const kjchar* text = m_editor->GetEditText(m_editor->GetActiveIdx());
     m_frame->SetRightLabel(text == nullptr || *text == 0 ? KJAccountFrame::kBackText
                                                          : KJAccountFrame::kDeleteText);
 }
 
 // In the form Back first empties the field last used; an empty one leaves the screen.
 void HighLevel::OnRightButton() {
-    if (m_editor != nullptr) {
-        const uint8_t field = m_editor->GetLastGetFocusIdx();
-        const kjchar* text = field == kNameField || field == kNumberField
-                                 ? m_editor->GetEditText(field)
-                                 : nullptr;
-        if (text != nullptr && *text != 0) {
-            const kjchar empty[] = {0};
-            m_editor->SetEditText(field, empty);
-            m_editor->SetFocus(field, 1);
-            m_frame->SetRightLabel(KJAccountFrame::kBackText);
-            return;
-        }
+    if (!m_frame->EmptyLastField(m_editor, kNameField, kNumberField)) {
+        Close();
     }
-    Close();
 }
 
 bool HighLevel::SavedShown() const { return m_saved != nullptr && m_saved->IsVisible() != 0; }
@@ -445,7 +428,7 @@ int HighLevel::MSGHandle(_zTMSG msg) {
         return 1;
     }
     if (m_editor != nullptr) {
-        const uint8_t focused = FocusedField();
+        const uint8_t focused = m_editor->GetActiveIdx();
         if (key == KEY_DOWN && focused == kNameField) {
             m_editor->SetFocus(kNumberField, 1);
         } else if (key == KEY_UP && focused == kNumberField) {

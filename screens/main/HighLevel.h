@@ -82,7 +82,6 @@ private:
     void Confirm();
     void SetStatusTip(int16_t tip);
     void Answered(int16_t tip);
-    uint8_t FocusedField() const;
     void FollowFocusedField();
     void OnRightButton();
     void DrawForm(KJScreenImage* img) const;

@@ -7,6 +7,7 @@
 #include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
 #include "ui/BottomTimer.h"
+#include "ui/KJEditor.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
 #include "ui/UIStatic.h"
@@ -109,6 +110,22 @@ void KJAccountFrame::FollowField(size_t length) {
     } else if (length == 1) {
         SetRightLabel(kDeleteText);
     }
+}
+
+bool KJAccountFrame::EmptyLastField(KJEditor* editor, uint8_t first, uint8_t second) {
+    if (editor == nullptr) {
+        return false;
+    }
+    const uint8_t field = editor->GetLastGetFocusIdx();
+    const kjchar* text = field == first || field == second ? editor->GetEditText(field) : nullptr;
+    if (text == nullptr || *text == 0) {
+        return false;
+    }
+    const kjchar empty[] = {0};
+    editor->SetEditText(field, empty);
+    editor->SetFocus(field, 1);
+    SetRightLabel(kBackText);
+    return true;
 }
 
 void KJAccountFrame::SetTime(uint32_t hour, uint32_t minute) { m_clock->SetTime(hour, minute); }

@@ -163,6 +163,7 @@ TEST_F(ReaderSettings, HelpPagesAndARecommendation) {
     ASSERT_FALSE(help.isNull());
     EXPECT_EQ(help.pixelColor(62, 150), QColor(56, 54, 55)) << "the topic list's divider";
     EXPECT_TRUE(Differ(help, help2, QRect(66, 10, 168, 280))) << "another page";
+    EXPECT_EQ(Image("helpBack").pixelColor(150, 200), QColor(255, 255, 255)) << "the tabs again";
     QImage filled = Image("filled");
     QImage done = Image("sent");
     ASSERT_FALSE(done.isNull());

@@ -12,6 +12,7 @@
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
 #include "tests/screens/KJFakeSectionBoards.h"
+#include "tests/screens/KJEditorWindow.h"
 #include "tests/screens/KJMainFixture.h"
 #include "tests/support/KJFileUnder.h"
 #include "tests/support/KJRecordingSeams.h"
@@ -22,8 +23,6 @@
 #include "ui/UIMsgID.h"
 #include "ui/UIStatus.h"
 
-#include <QApplication>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -269,23 +268,40 @@ TEST_F(HighLevelTest, SubMenuHelpReusesAnOpenScreenAndTheMenuOpensNoSecond) {
     EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(), Screen());
 }
 
+// Closing rebuilds the tab view: the bookcase removed on opening is made anew, a content board
+// comes back with the focus.
+TEST_F(HighLevelTest, ClosingBringsBackTheSectionOfTheTab) {
+    for (uint8_t tab : {TAB_BOOKCASE, TAB_NEWSPAPER}) {
+        KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) { ini.accountMode = 1; });
+        Build(tab);
+        main->OnUserMSGHandle({MENU_ITEM_CHOSEN, KJMainMenu::kMenuId, 3, 0});
+        sink->Take();
+        EXPECT_EQ(main->GetBookcase(), nullptr);
+        boards.Take();
+        Key(KEY_SOFT_RIGHT);
+        Deliver();
+        ASSERT_EQ(Screen(), nullptr);
+        EXPECT_EQ(main->GetViewState(), MAINSTATE_TABS);
+        if (tab == TAB_BOOKCASE) {
+            ASSERT_NE(main->GetBookcase(), nullptr) << "a new bookcase";
+        } else {
+            ASSERT_NE(main->GetContentBoard(), nullptr);
+            EXPECT_TRUE(main->GetContentBoard()->Board()->IsFocus() || Bar()->IsFocus());
+        }
+    }
+}
+
 // The form needs the platform's text fields, which need a Qt application.
 class HighLevelFormTest : public HighLevelTest {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        app = std::make_unique<QApplication>(argc, argv);
+        fields.Start();
         HighLevelTest::SetUp();
-        window = std::make_unique<QWidget>();
-        window->resize(240, 320);
-        editor = KJEditor::Create(window.get());
+        editor = fields.Attach();
     }
     void TearDown() override {
         HighLevelTest::TearDown();
-        window.reset();
-        app.reset();
+        fields.End();
     }
     void OpenForm() {
         Open(0, 1, 1, 1, 1);
@@ -298,11 +314,7 @@ protected:
     void Confirm() { Key(KEY_SOFT_LEFT); }
     size_t Sent() const { return net.Count("SetNominateFriendData"); }
 
-    int argc = 1;
-    char arg0[8] = "kjtest";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<QWidget> window;
+    KJEditorWindow fields;
     KJEditor* editor = nullptr;
 };
 
