@@ -253,14 +253,7 @@ int AddMoney::MSGHandle(_zTMSG msg) {
     if (key == KEY_SOFT_RIGHT) {
         return m_frame->PressRight();
     }
-    if (m_editor != nullptr) {
-        const uint8_t focused = m_editor->GetActiveIdx();
-        if (key == KEY_DOWN && focused == kCardField) {
-            m_editor->SetFocus(kPasswordField, 1);
-        } else if (key == KEY_UP && focused == kPasswordField) {
-            m_editor->SetFocus(kCardField, 1);
-        }
-    }
+    KJAccountFrame::MoveBetweenFields(m_editor, kCardField, kPasswordField, key);
     return UIBoard::MSGHandle(msg);
 }
 

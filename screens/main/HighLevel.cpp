@@ -427,15 +427,8 @@ int HighLevel::MSGHandle(_zTMSG msg) {
         Save();
         return 1;
     }
-    if (m_editor != nullptr) {
-        const uint8_t focused = m_editor->GetActiveIdx();
-        if (key == KEY_DOWN && focused == kNameField) {
-            m_editor->SetFocus(kNumberField, 1);
-        } else if (key == KEY_UP && focused == kNumberField) {
-            m_editor->SetFocus(kNameField, 1);
-        }
-        FollowFocusedField();
-    }
+    KJAccountFrame::MoveBetweenFields(m_editor, kNameField, kNumberField, key);
+    FollowFocusedField();
     const int handled = UIBoard::MSGHandle(msg);
     // A switch redraws its texts over the last ones: a focus move or a change repaints the page.
     if (m_mode == HIGHLEVEL_SETTINGS) {

@@ -128,4 +128,17 @@ bool KJAccountFrame::EmptyLastField(KJEditor* editor, uint8_t first, uint8_t sec
     return true;
 }
 
+void KJAccountFrame::MoveBetweenFields(KJEditor* editor, uint8_t first, uint8_t second,
+                                       uint32_t key) {
+    if (editor == nullptr) {
+        return;
+    }
+    const uint8_t focused = editor->GetActiveIdx();
+    if (key == KEY_DOWN && focused == first) {
+        editor->SetFocus(second, 1);
+    } else if (key == KEY_UP && focused == second) {
+        editor->SetFocus(first, 1);
+    }
+}
+
 void KJAccountFrame::SetTime(uint32_t hour, uint32_t minute) { m_clock->SetTime(hour, minute); }
