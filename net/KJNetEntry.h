@@ -32,6 +32,7 @@ public:
     void SwapDown(int32_t index) override;
     void DelLoadMission(uint32_t id) override;
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
+    uint32_t SetNominateFriendData(const kjchar* name, uint8_t count, const char* number) override;
 
     // PostMsg above serves the page lists too.
     void SetMagLoaded(uint32_t id, uint8_t flag) override;
