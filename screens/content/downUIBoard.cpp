@@ -21,6 +21,7 @@
 #include "screens/main/KJMain.h"
 #include "screens/main/KJNavID.h"
 #include "screens/main/KJTopUpPrompt.h"
+#include "screens/main/SelNetBoard.h"
 #include "ui/GlobalHint.h"
 #include "ui/UIButton.h"
 #include "ui/UIList.h"
@@ -124,6 +125,7 @@ downUIBoard::downUIBoard(KJMain* main, uint8_t startView, int16_t)
 
 downUIBoard::~downUIBoard() {
     SetDownNow(0);
+    SelNetBoard::Drop(netSelBoard);
     if (buttonBoard != nullptr) {
         buttonBoard->RemoveAllUI();
     }
@@ -1376,6 +1378,15 @@ int downUIBoard::OnUserMSGHandle(_zTMSG msg) {
 
 // ---- answers -------------------------------------------------------------------------------
 
+void downUIBoard::NetSelClosed() {
+    if (netSelBoard == nullptr) {
+        return;
+    }
+    SelNetBoard::Close(netSelBoard, this, mainScreen);
+    SetFocusToUI(leftList, 1);
+    RePaint();
+}
+
 void downUIBoard::OnLoadDone(uint32_t id) {
     if (listKind != BOOKLIST_LOADING) {
         return;
@@ -1433,6 +1444,14 @@ int downUIBoard::OnSysMSGHandle(_zTMSG msg) {
     }
     if (id == ANS_ERROR && msg.p1 == 244) {
         AddTiShi(1, TiShi(111).c_str());
+    }
+    if (id == ANS_NET_DOWN || id == ANS_NET_FAILED) {
+        netSelBoard = SelNetBoard::Open(netSelBoard, this, this, mainScreen);
+        return 1;
+    }
+    if (id == NAV_NETSEL_CLOSED) {
+        NetSelClosed();
+        return 1;
     }
     if (id == ANS_ERROR && static_cast<uint32_t>(msg.p2) == REQ_ACCOUNT) {
         StopFlashAllUI();

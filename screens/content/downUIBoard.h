@@ -22,6 +22,7 @@
 class KJImage;
 class KJMain;
 class KJResImage;
+class SelNetBoard;
 class UIButton;
 class UIList;
 class UIScrollBar;
@@ -111,6 +112,7 @@ public:
     const std::u16string& GetTipText() const { return tipText; }
     std::u16string GetInfoText(int i) const;
     uint32_t IsDeletePending() const { return deletePending; }
+    SelNetBoard* GetNetSel() const { return netSelBoard; }
 
 private:
     void initialize1();
@@ -158,6 +160,7 @@ private:
     void AskDelete();
     void RemoveRow(int16_t row);
     void OnLoadDone(uint32_t id);
+    void NetSelClosed();
 
     int OnButton(const _zTMSG& msg);
     int OnListUp(const _zTMSG& msg);
@@ -213,6 +216,7 @@ private:
     uint32_t tipShown = 0;
     std::u16string tipText;
     uint32_t flashRunning = 0;
+    SelNetBoard* netSelBoard = nullptr;
     // Set while this board's own delete confirmation is up.
     uint32_t deletePending = 0;
 };
