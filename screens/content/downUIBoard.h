@@ -163,6 +163,8 @@ private:
     void NetSelClosed();
 
     int OnButton(const _zTMSG& msg);
+    int OnTabListMove();
+    void WrapTo(int16_t row);
     int OnListUp(const _zTMSG& msg);
     int OnListDown(const _zTMSG& msg);
     int OnSelect(const _zTMSG& msg);
