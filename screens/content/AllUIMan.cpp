@@ -17,6 +17,7 @@
 #include "net/KJListCache.h"
 #include "net/KJNetConfig.h"
 #include "net/KJNetDef.h"
+#include "screens/content/KJCatalogCopy.h"
 #include "screens/content/KJContentText.h"
 #include "screens/content/KJFeed.h"
 #include "screens/main/KJMain.h"
@@ -269,16 +270,7 @@ void AllUIMan::TakeClasses() {
 
 void AllUIMan::TakeCatalog() {
     curRecord = topRecord = bottomRecord = nullptr;
-    catalog.clear();
-    KJCommList* list = KJTulVe::GetInst()->GetMagCatalogList();
-    list->WithLock([&](KJCommList::Locked& l) {
-        for (uint16_t i = 0; i < l.Length(); ++i) {
-            if (auto* value = static_cast<const _MAG_CATALOG_ITEM*>(l.Value(i))) {
-                catalog.push_back(*value);
-            }
-        }
-        return 0;
-    });
+    catalog = KJCatalogCopy();
 }
 
 const _MAG_CATALOG_ITEM* AllUIMan::Record(int32_t i) const {

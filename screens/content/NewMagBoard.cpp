@@ -3,7 +3,6 @@
 #include "core/IMagNet.h"
 #include "core/IRootBoard.h"
 #include "core/INetEntry.h"
-#include "core/KJCommList.h"
 #include "core/KJFile.h"
 #include "core/KJGStatus.h"
 #include "core/KJImage.h"
@@ -19,6 +18,7 @@
 #include "core/KJUserInfo.h"
 #include "net/ILoadMissions.h"
 #include "net/KJNetDef.h"
+#include "screens/content/KJCatalogCopy.h"
 #include "screens/content/KJContentText.h"
 #include "screens/content/KJFeed.h"
 #include "screens/content/KJFeedBusy.h"
@@ -233,8 +233,9 @@ NewMagBoard::NewMagBoard(KJMain* main, uint32_t id, _zTSIZE, int32_t kind)
 
 NewMagBoard::~NewMagBoard() {
     busy->Stop();
-    busy.reset();
     RemoveAllUI();
+    // The animation was one of the children just taken off.
+    busy.reset();
     if (msgBox != nullptr) {
         delete msgBox;
         KJGStatus::GetInst()->SetModal(0);
@@ -261,7 +262,7 @@ NewMagBoard::~NewMagBoard() {
 void NewMagBoard::RePaintBot() { bottomTimer->PaintBot(); }
 
 void NewMagBoard::SetPerson(_zTMSG clock) {
-    if (msgBox != nullptr) {
+    if (KJWord32(clock.id) != MSG_CLOCK_TICK || msgBox != nullptr) {
         return;
     }
     bottomTimer->SetTime(KJWord32(clock.p2), KJWord32(clock.p1));
@@ -277,16 +278,7 @@ bool NewMagBoard::IsBusy() const { return busy->Running(); }
 
 void NewMagBoard::TakeCatalog() {
     hasIssue = hasThumb = false;
-    catalog.clear();
-    KJCommList* list = KJTulVe::GetInst()->GetMagCatalogList();
-    list->WithLock([&](KJCommList::Locked& l) {
-        for (uint16_t i = 0; i < l.Length(); ++i) {
-            if (auto* value = static_cast<const _MAG_CATALOG_ITEM*>(l.Value(i))) {
-                catalog.push_back(*value);
-            }
-        }
-        return 0;
-    });
+    catalog = KJCatalogCopy();
 }
 
 const _MAG_CATALOG_ITEM* NewMagBoard::Record(int32_t i) const {
@@ -461,10 +453,19 @@ void NewMagBoard::SelectIssue(int32_t index) {
 }
 
 void NewMagBoard::IssuePageDown() {
-    if (issuePage >= lastIssuePage) {
-        return;
+    if (issuePage < lastIssuePage) {
+        IssuePageTo(issuePage + 1);
     }
-    const int32_t p = issuePage + 1;
+}
+
+void NewMagBoard::IssuePageUp() {
+    if (issuePage > 0) {
+        IssuePageTo(issuePage - 1);
+    }
+}
+
+// The page's first row selected; at either end the action list takes the focus.
+void NewMagBoard::IssuePageTo(int32_t p) {
     const int32_t first = p * kRowsPerPage;
     if (Record(first) == nullptr) {
         return;
@@ -478,27 +479,7 @@ void NewMagBoard::IssuePageDown() {
     CoverIsExist();
     SetNameAndPrice();
     SetPageButtonsFor(p);
-    if (p == lastIssuePage) {
-        SetFocusToUI(actionList, 1);
-    }
-}
-
-void NewMagBoard::IssuePageUp() {
-    if (issuePage <= 0) {
-        return;
-    }
-    const int32_t p = issuePage - 1;
-    const int32_t first = p * kRowsPerPage;
-    issuePage = p;
-    issueList->SetPageIndex(static_cast<int16_t>(first), 0);
-    issueList->SetPage(static_cast<int16_t>(p));
-    issueList->SetIndex(static_cast<int16_t>(first), 1);
-    lastIndex = issueList->GetIndex();
-    SelectIssue(first);
-    CoverIsExist();
-    SetNameAndPrice();
-    SetPageButtonsFor(p);
-    if (p == 0) {
+    if (p == 0 || p == lastIssuePage) {
         SetFocusToUI(actionList, 1);
     }
 }
@@ -934,19 +915,11 @@ void NewMagBoard::OnButton(uint32_t id) {
         break;
     case kUpId:
         focusArea = 0;
-        if (thumbMode != 0) {
-            LeftListHotPageUp();
-        } else {
-            IssuePageUp();
-        }
+        thumbMode != 0 ? LeftListHotPageUp() : IssuePageUp();
         break;
     case kDownId:
         focusArea = 0;
-        if (thumbMode != 0) {
-            LeftListHotPageDown();
-        } else {
-            IssuePageDown();
-        }
+        thumbMode != 0 ? LeftListHotPageDown() : IssuePageDown();
         break;
     default:
         break;

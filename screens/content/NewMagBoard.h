@@ -112,6 +112,7 @@ private:
     void LeftListHotPageUp();
     void IssuePageDown();
     void IssuePageUp();
+    void IssuePageTo(int32_t page);
     void SetPageButtonsFor(int32_t page);
     void SelectIssue(int32_t index);
     void SelectThumb(int32_t index);

@@ -1,6 +1,7 @@
 // The real kjreader logged in against the local service with the demo catalogue: a hot title of
 // tab 1 opened on the store page, bought through the buy box, and then read, seen in the dumps and
 // the service's log.
+#include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderFixture.h"
 
 #include <QColor>
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,28 +20,6 @@ const QRect kName{98, 177, 135, 14};
 const QRect kPriceAndSize{98, 191, 135, 14};
 const QRect kIssueRows{1, 15, 82, 250};
 const QRect kBuyBox{0, 191, 240, 100};
-
-int Count(const QImage& image, const QRect& r, const std::function<bool(const QColor&)>& match) {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            n += match(image.pixelColor(x, y)) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
-size_t Colours(const QImage& image, const QRect& r) {
-    std::set<QRgb> seen;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            seen.insert(image.pixel(x, y));
-        }
-    }
-    return seen.size();
-}
-
-bool Red(const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; }
 
 class ReaderStore : public KJReaderFixture {
 protected:

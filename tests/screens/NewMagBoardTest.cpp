@@ -107,14 +107,6 @@ protected:
         }
         return out;
     }
-    std::vector<std::u16string> Rows(UIList* list) const {
-        std::vector<std::u16string> out;
-        for (int16_t i = 0; list != nullptr && i < list->GetListCount(); ++i) {
-            out.push_back(list->GetItem(i)->text);
-        }
-        return out;
-    }
-    static bool Shown(UIBase* c) { return c != nullptr && c->IsVisible() != 0; }
     // Runs the action row on the selection.
     void Run(int16_t row) {
         UIList* actions = Page()->GetActionList();
@@ -554,6 +546,25 @@ TEST_F(StorePage, ErrorsEndTheWaitWithATip) {
             EXPECT_EQ(std::u16string(Page()->GetTipText()), c.tip);
         }
     }
+}
+
+// A purchase answer opens the issue for reading once, and only from the read row.
+TEST_F(StorePage, PurchaseAnswerAsksToReadOnce) {
+    KJFillCatalogList(Titles(1));
+    Open(TAB_MAGAZINE, 1, 0);
+    Requests();
+    net.SetPostResult(1);
+    Page()->GetActionList()->SetIndex(NewMagBoard::ROW_DOWNLOAD, 0);
+    Answer(ANS_BUY_RESULT, BUYRES_0, 1);
+    EXPECT_EQ(Requests(), std::vector<std::string>{}) << "the download row";
+    Page()->GetActionList()->SetIndex(NewMagBoard::ROW_READ, 0);
+    Answer(ANS_BUY_RESULT, BUYRES_BOUGHT, 1);
+    EXPECT_EQ(std::u16string(Page()->GetTipText()), u"Tip31");
+    EXPECT_EQ(Requests(), std::vector<std::string>{});
+    Answer(ANS_BUY_RESULT, BUYRES_0, 1);
+    EXPECT_EQ(Requests(), std::vector<std::string>{"PostMsg 0x4004 1001 1 3"});
+    Answer(ANS_BUY_RESULT, BUYRES_2, 1);
+    EXPECT_EQ(Requests(), std::vector<std::string>{}) << "once";
 }
 
 TEST_F(StorePage, AddedToListTips) {
