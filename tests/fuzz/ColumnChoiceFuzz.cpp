@@ -20,6 +20,8 @@ private:
     size_t m_at = 0;
 };
 
+constexpr size_t kMaxList = 256;
+
 // Small ids so that lists and articles meet often.
 uint32_t Id(Bytes& in) { return in.Next() % 24; }
 
@@ -56,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     std::vector<uint32_t> ids;
-    while (in.Left()) {
+    // Longer lists add nothing the walk has not met, only time.
+    while (in.Left() && ids.size() < kMaxList) {
         ids.push_back(Id(in));
     }
     for (int64_t pass : {int64_t{-1}, int64_t{0}, int64_t{1}}) {
