@@ -9,6 +9,8 @@
 #include "net/KJMediaLookup.h"
 #include "net/KJMoneyPackets.h"
 
+#include <memory>
+
 namespace {
 // The reader's handlers and its protocol.
 KJNetHandlers ReaderHandlers(IThreadTranslate* translate) {
@@ -70,6 +72,35 @@ bool KJNetEntry::GetMagFee(uint32_t magId, uint32_t& fee) {
         return false;
     }
     fee = record.fee;
+    return true;
+}
+
+bool KJNetEntry::GetMagCharge(uint32_t magId, uint32_t& charge, uint32_t& fee) {
+    _MAG_FEE_INFO record{};
+    if (!Transaction()->GetMagFee(magId, &record)) {
+        return false;
+    }
+    charge = record.word4;
+    fee = record.fee;
+    return true;
+}
+
+uint32_t KJNetEntry::GetBuyState(uint32_t magId) {
+    return KJCommProtocol::GetInst()->GetBuyState(magId);
+}
+
+void KJNetEntry::AddMagToLoadingList(uint32_t issue, uint8_t kind) {
+    Transaction()->AddMagToLoadingList(issue, kind);
+}
+
+bool KJNetEntry::GetCoverFromMag(uint32_t issue, std::vector<uint8_t>& bytes) {
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    if (KJCommProtocol::GetInst()->GetCoverFromMag(issue, data, length) == 0 || data == nullptr) {
+        return false;
+    }
+    std::unique_ptr<uint8_t[]> owned(data);
+    bytes.assign(data, data + length);
     return true;
 }
 

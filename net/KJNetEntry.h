@@ -22,6 +22,10 @@ public:
     void SetUrlClassID(const char* classId) override;
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
     bool GetMagFee(uint32_t magId, uint32_t& fee) override;
+    bool GetMagCharge(uint32_t magId, uint32_t& charge, uint32_t& fee) override;
+    uint32_t GetBuyState(uint32_t magId) override;
+    void AddMagToLoadingList(uint32_t issue, uint8_t kind) override;
+    bool GetCoverFromMag(uint32_t issue, std::vector<uint8_t>& bytes) override;
     void StopStreamLoad() override;
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
 

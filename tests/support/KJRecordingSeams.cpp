@@ -84,6 +84,27 @@ bool KJRecordingNet::GetMagFee(uint32_t magId, uint32_t& fee) {
     return true;
 }
 
+bool KJRecordingNet::GetMagCharge(uint32_t magId, uint32_t& charge, uint32_t& fee) {
+    if (!GetMagFee(magId, fee)) {
+        return false;
+    }
+    charge = m_charges[magId];
+    return true;
+}
+
+void KJRecordingNet::AddMagToLoadingList(uint32_t issue, uint8_t kind) {
+    Add("AddMagToLoadingList " + std::to_string(issue) + " " + std::to_string(kind));
+}
+
+bool KJRecordingNet::GetCoverFromMag(uint32_t issue, std::vector<uint8_t>& bytes) {
+    auto found = m_covers.find(issue);
+    if (found == m_covers.end()) {
+        return false;
+    }
+    bytes = found->second;
+    return true;
+}
+
 void KJRecordingPay::DoPayStart(_USER_PAYMENT* order) {
     Add("DoPayStart " + std::to_string(order != nullptr ? order->userId : 0));
 }
