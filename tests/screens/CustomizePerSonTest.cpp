@@ -10,9 +10,13 @@
 #include "screens/content/CustomizePerSon.h"
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
+#include "screens/content/NewMagBoard.h"
+#include "tests/screens/KJContentBoardMaker.h"
 #include "tests/screens/KJFakeSectionBoards.h"
 #include "tests/screens/KJMainFixture.h"
+#include "tests/support/KJCatalogueLists.h"
 #include "tests/support/KJFakeMagNet.h"
+#include "tests/support/KJRecordingSeams.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
 #include "ui/UIList.h"
@@ -61,17 +65,12 @@ std::ostream& operator<<(std::ostream& os, const Entry& e) {
 }
 } // namespace
 
-class CustomizePerSonTest : public KJMainFixture {
+// Issues on the card and their page lists; the main screen is built by the fixtures below.
+class ColumnChoiceBase : public KJMainFixture {
 protected:
     void SetUp() override {
         KJMainFixture::SetUp();
         KJUserInfo::GetInst()->SetUserID(77);
-        Build(1);
-        sink->Take();
-    }
-    void TearDown() override {
-        board.reset();
-        KJMainFixture::TearDown();
     }
 
     // The builder's file under the card's magazine folder, known to the network side.
@@ -85,28 +84,12 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         net.names[id] = name;
     }
-    // The board as the store page shows it: on the root at the origin, focused.
-    CustomizePerSon* Open(uint32_t first, uint32_t second = 0) {
-        board = std::make_unique<CustomizePerSon>(main.get(), first, second);
-        // The store page closes the menu bar before the choice takes the soft keys.
-        main->GetMenuBar()->CloseMenu();
-        if (board->GetOpenMagErr() == 0) {
-            Top()->AddUI({0, 0}, board.get(), 0, 1);
-            Top()->SetFocusToUI(board.get(), 1);
-        }
-        return board.get();
-    }
     UIBoard* Top() const { return root->Root(); }
     void Key(uint32_t key) { Top()->MSGHandle({MSG_KEY_UP, key, 0, 0}); }
     void Tap(int32_t x, int32_t y) {
         Top()->MSGHandle({MSG_PEN_DOWN, static_cast<uintptr_t>(x), static_cast<uintptr_t>(y), 0});
         Top()->MSGHandle({MSG_PEN_UP, static_cast<uintptr_t>(x), static_cast<uintptr_t>(y), 0});
     }
-    void Notify(uint32_t id, uint32_t control, uintptr_t p2 = 0) {
-        board->OnUserMSGHandle({id, control, p2, 0});
-    }
-    // Left on the title row: the column view.
-    void ToColumns() { Key(KEY_LEFT); }
     // The page list file as stored.
     static std::vector<Entry> List(uint32_t id, uint32_t* head = nullptr) {
         KJGStatus* status = KJGStatus::GetInst();
@@ -169,11 +152,52 @@ protected:
         }
         return out;
     }
+    // A folder where the issue's page list is, so that no list can be written there.
+    void BlockList(uint32_t id) const {
+        const std::string name = std::to_string(id) + ".ini";
+        for (const auto& e : std::filesystem::recursive_directory_iterator(Root())) {
+            if (e.path().filename() == name) {
+                std::filesystem::remove(e.path());
+                std::filesystem::create_directory(e.path());
+                return;
+            }
+        }
+    }
+
+    KJFakeMagNet net;
+};
+
+class CustomizePerSonTest : public ColumnChoiceBase {
+protected:
+    void SetUp() override {
+        ColumnChoiceBase::SetUp();
+        Build(1);
+        sink->Take();
+    }
+    void TearDown() override {
+        board.reset();
+        ColumnChoiceBase::TearDown();
+    }
+    // The board as the store page shows it: on the root at the origin, focused.
+    CustomizePerSon* Open(uint32_t first, uint32_t second = 0) {
+        board = std::make_unique<CustomizePerSon>(main.get(), first, second);
+        // The store page closes the menu bar before the choice takes the soft keys.
+        main->GetMenuBar()->CloseMenu();
+        if (board->GetOpenMagErr() == 0) {
+            Top()->AddUI({0, 0}, board.get(), 0, 1);
+            Top()->SetFocusToUI(board.get(), 1);
+        }
+        return board.get();
+    }
+    void Notify(uint32_t id, uint32_t control, uintptr_t p2 = 0) {
+        board->OnUserMSGHandle({id, control, p2, 0});
+    }
+    // Left on the title row: the column view.
+    void ToColumns() { Key(KEY_LEFT); }
     bool Shown(const UIBase* control) const {
         return control != nullptr && board->OnBoard(control);
     }
 
-    KJFakeMagNet net;
     KJCallLog boards;
     KJFakeSectionMaker maker{&boards};
     std::unique_ptr<CustomizePerSon> board;
@@ -430,12 +454,7 @@ TEST_F(CustomizePerSonTest, AStoredSecondEditionChoiceAndTheSwitch) {
 TEST_F(CustomizePerSonTest, AListThatCannotBeWrittenIsReported) {
     Install(kBasic, "basic.tpub");
     Open(kBasic);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(Root())) {
-        if (e.path().filename() == "8101.ini") {
-            std::filesystem::remove(e.path());
-            std::filesystem::create_directory(e.path());
-        }
-    }
+    BlockList(kBasic);
     Key(KEY_SOFT_LEFT);
     Key(KEY_SOFT_LEFT);
     sink->Take();
@@ -479,4 +498,145 @@ TEST_F(CustomizePerSonTest, TheClockStopsOnceConfirmed) {
     Key(KEY_SOFT_LEFT);
     b->SetTime(21, 30);
     EXPECT_EQ(Ascii(b->GetClockText()), "7:0" + std::to_string(minute));
+}
+
+// The store page's customise row with the real page, main screen and content boards.
+class StoreCustomize : public ColumnChoiceBase {
+protected:
+    void SetUp() override {
+        ColumnChoiceBase::SetUp();
+        KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) {
+            ini.netMode = NETMODE_ONLINE;
+            ini.screenClass = 4;
+            ini.accountMode = 1;
+        });
+        std::vector<KJTestTitle> titles = KJNumberedTitles(1);
+        titles[0].firstClass = 4;
+        titles[0].secondClass = 1;
+        titles[0].firstIssue = kBasic;
+        titles[0].secondIssue = kSecond;
+        KJFillCatalogList(titles);
+        Build(TAB_MAGAZINE);
+        requests.Take();
+        sink->Take();
+        KJTulVe::GetInst()->SetSysMSGHandle(main.get());
+        main->OnSysMSGHandle({NAV_OPEN_TITLE, 0, 0, 0});
+        ASSERT_NE(Page(), nullptr);
+        requests.Take();
+        sink->Take();
+    }
+    NewMagBoard* Page() const { return static_cast<NewMagBoard*>(main->GetStorePage()); }
+    CustomizePerSon* Choice() const { return Page()->GetCustomBoard(); }
+    void Customise() {
+        Page()->GetActionList()->SetIndex(NewMagBoard::ROW_CUSTOMIZE, 0);
+        Page()->OnUserMSGHandle({UMSG_LIST_OK, NewMagBoard::kActionListId, 0, 0});
+    }
+    int Answer(uint32_t id, uintptr_t p1, uintptr_t p2 = 0) {
+        return KJTulVe::GetInst()->GetSysMSGHandle()->OnSysMSGHandle({id, p1, p2, 0});
+    }
+    // Hands what was posted to the main screen, as the dispatcher does, until nothing is left.
+    std::vector<uint32_t> Dispatch() {
+        std::vector<uint32_t> ids;
+        for (std::vector<_zTMSG> batch = sink->Take(); !batch.empty(); batch = sink->Take()) {
+            for (const _zTMSG& m : batch) {
+                ids.push_back(m.id);
+                if (m.id != UMSG_FOCUS_IN) {
+                    Answer(m.id, m.p1, m.p2);
+                }
+            }
+        }
+        return ids;
+    }
+    bool OnTop(const UIBase* part) const {
+        for (uint32_t i = 0; i < Top()->GetUICount(); ++i) {
+            if (Top()->GetUIByIndex(i) == part) {
+                return true;
+            }
+        }
+        return false;
+    }
+    size_t Requested(const std::string& prefix) const { return requests.Count(prefix); }
+
+    KJRecordingNet requests;
+    KJContentBoardMaker maker;
+};
+
+TEST_F(StoreCustomize, ShowsTheChoiceInPlaceOfThePageAndSavesWhenItCloses) {
+    Install(kBasic, "basic.tpub");
+    Install(kSecond, "second.tpub");
+    Customise();
+    CustomizePerSon* choice = Choice();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(OnTop(choice));
+    EXPECT_FALSE(OnTop(Page()->Board()));
+    EXPECT_EQ(main->GetViewState(), MAINSTATE_CUSTOMIZE);
+    EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(), main.get());
+    EXPECT_EQ(choice->GetEdition(), 1);
+    const std::vector<uint32_t> ids = Dispatch();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), NAV_CLOSE_MENU), ids.end());
+    // The main screen's clock reaches the choice through the page.
+    const uint32_t minute = KJFile::KJGetLocalTime().minute == 5 ? 6 : 5;
+    Page()->SetPerson({MSG_CLOCK_TICK, minute, 8, 0});
+    EXPECT_EQ(Ascii(choice->GetClockText()), "8:0" + std::to_string(minute));
+    Key(KEY_DOWN);
+    Key(KEY_SELECT);
+    Key(KEY_SOFT_LEFT);
+    Key(KEY_SOFT_LEFT);
+    Dispatch();
+    EXPECT_EQ(Choice(), nullptr);
+    EXPECT_TRUE(OnTop(Page()->Board()));
+    EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(), Page()->Receiver());
+    const std::vector<Entry> first = List(kBasic);
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_EQ(first[1].wanted, 0);
+    EXPECT_EQ(first[2].wanted, 0);
+    EXPECT_EQ(first[3].wanted, 1);
+    EXPECT_EQ(List(kSecond)[1], (Entry{8211, 0, 0}));
+    EXPECT_EQ(Posts(REQ_WAKE), 1u);
+}
+
+TEST_F(StoreCustomize, AnIssueNotOnTheDeviceIsAskedForFirst) {
+    Customise();
+    EXPECT_EQ(Choice(), nullptr);
+    EXPECT_EQ(Requested("PostMsg 0x401a " + std::to_string(kBasic) + " 0"), 1u);
+    EXPECT_NE(Page()->GetCustomPending(), 0u);
+    EXPECT_TRUE(Page()->IsBusy());
+    EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(), Page()->Receiver());
+    Install(kBasic, "basic.tpub");
+    // Only the answer for the edition the choice opens counts.
+    Answer(ANS_INDIVIDUATION, kSecond);
+    EXPECT_EQ(Choice(), nullptr);
+    Answer(ANS_INDIVIDUATION, kBasic);
+    ASSERT_NE(Choice(), nullptr);
+    EXPECT_FALSE(Page()->IsBusy());
+    EXPECT_TRUE(OnTop(Choice()));
+}
+
+TEST_F(StoreCustomize, AnAnswerAfterAKeyPressOpensNothing) {
+    Customise();
+    ASSERT_NE(Page()->GetCustomPending(), 0u);
+    Install(kBasic, "basic.tpub");
+    Key(KEY_DOWN);
+    Answer(ANS_INDIVIDUATION, kBasic);
+    EXPECT_EQ(Choice(), nullptr);
+}
+
+TEST_F(StoreCustomize, AFailedRequestShowsItsTip) {
+    Customise();
+    Answer(ANS_ERROR, 1, REQ_INDIVIDUATION);
+    EXPECT_EQ(Ascii(Page()->GetTipText()), "Tip42");
+    EXPECT_EQ(Page()->GetCustomPending(), 0u);
+}
+
+TEST_F(StoreCustomize, AListThatCannotBeWrittenShowsTheStoreTip) {
+    Install(kBasic, "basic.tpub");
+    Customise();
+    ASSERT_NE(Choice(), nullptr);
+    Dispatch();
+    BlockList(kBasic);
+    Key(KEY_SOFT_LEFT);
+    Key(KEY_SOFT_LEFT);
+    Dispatch();
+    EXPECT_EQ(Choice(), nullptr);
+    EXPECT_EQ(Ascii(Page()->GetTipText()), "Tip154");
 }
