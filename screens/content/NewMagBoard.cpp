@@ -52,8 +52,10 @@ constexpr _zTRECT kCoverAt{107, 9, 117, 153};
 constexpr _zTRECT kCoverTipAt{122, 50, 85, 80};
 constexpr _zTRECT kNameAt{98, 177, 135, 20};
 constexpr _zTRECT kThirdAt{174, 191, 61, 20};
-constexpr _zTRECT kPriceAt{98, 191, 47, 20};
+constexpr _zTRECT kPriceAt{98, 191, 100, 20};
 constexpr _zTRECT kSizeAt{145, 191, 90, 20};
+constexpr int32_t kSizeRight = 238;
+constexpr int32_t kSizeGap = 6;
 constexpr _zTPOINT kCoverFrameAt{104, 4};
 constexpr _zTPOINT kIssueListAt{1, 15};
 constexpr _zTSIZE kIssueListSize{82, 250};
@@ -125,14 +127,18 @@ void ShowControl(UIBase* c, bool show) {
     c->SetVisible(show ? 1 : 0, 1);
 }
 
+// Issue texts of the form "2026-12, 4".
+bool Dated(const std::u16string& issue) { return issue.size() > 7 && issue[4] == u'-'; }
+
 // An issue row: "26" Text 114 "12," and the rest, or on the newspaper tab the text from its third
-// character on.
+// character on. An issue text of another form ("No.2") is shown as it is.
 std::u16string RowLabel(const _MAG_CATALOG_ITEM& record) {
     const std::u16string issue = Field(record.issue);
-    std::u16string label = Tab() == TAB_NEWSPAPER
-                               ? Slice(issue, 2, issue.size())
-                               : Slice(issue, 2, 2) + UiText(114) + Slice(issue, 5, 3) +
-                                     Slice(issue, 9, issue.size());
+    std::u16string label = !Dated(issue)            ? issue
+                           : Tab() == TAB_NEWSPAPER ? Slice(issue, 2, issue.size())
+                                                    : Slice(issue, 2, 2) + UiText(114) +
+                                                          Slice(issue, 5, 3) +
+                                                          Slice(issue, 9, issue.size());
     if (label.size() > kLabelUnits) {
         label.resize(kLabelUnits);
     }
@@ -147,13 +153,14 @@ UIList* NewList(uint32_t id, _zTSIZE size, _zTSIZE picture, uint8_t style) {
     return list;
 }
 
-void DrawIn(KJScreenImage* img, const _zTRECT& at, const _zTFONT& font, std::u16string text,
-            int32_t gap) {
+// The pen after the text, relative to the rectangle.
+_zTSIZE DrawIn(KJScreenImage* img, const _zTRECT& at, const _zTFONT& font, std::u16string text,
+               int32_t gap) {
     if (text.empty()) {
-        return;
+        return _zTSIZE{0, 0};
     }
     int32_t consumed = 0;
-    DrawText(img, at, &font, text.data(), consumed, 0, 0, gap, _zTSIZE{0, 0}, nullptr);
+    return DrawText(img, at, &font, text.data(), consumed, 0, 0, gap, _zTSIZE{0, 0}, nullptr);
 }
 
 void MaskSprite(KJScreenImage* img, uint32_t picture, uint32_t mask, _zTPOINT at) {
@@ -761,8 +768,11 @@ void NewMagBoard::ShowPanel(KJScreenImage* img) {
     if (record != nullptr && Tab() == TAB_BOOK) {
         DrawIn(img, kThirdAt, kRedFont, Field(record->third), kLineGap);
     }
-    DrawIn(img, kPriceAt, kRedFont, priceText, kLineGap);
-    DrawIn(img, kSizeAt, kRedFont, sizeText, kLineGap);
+    const _zTSIZE pen = DrawIn(img, kPriceAt, kRedFont, priceText, kLineGap);
+    // A price with its currency word can reach past the size's place: the size follows it.
+    const int32_t sizeX = std::max<int32_t>(kSizeAt.x, kPriceAt.x + pen.w + kSizeGap);
+    DrawIn(img, _zTRECT{sizeX, kSizeAt.y, kSizeRight - sizeX, kSizeAt.h}, kRedFont, sizeText,
+           kLineGap);
 }
 
 void NewMagBoard::ShowTip(KJScreenImage* img) {

@@ -168,6 +168,16 @@ TEST_F(StorePage, NewspaperRowsStartAtTheThirdCharacter) {
               (std::vector<std::u16string>{u"26-12, 1", u"26-12, 2"}));
 }
 
+TEST_F(StorePage, AnIssueTextOfAnotherFormIsShownWhole) {
+    std::vector<KJTestTitle> titles = Titles(1);
+    titles[0].issue = u"No.2";
+    KJFillCatalogList(titles);
+    for (uint8_t tab : {TAB_MAGAZINE, TAB_NEWSPAPER}) {
+        Open(tab, 1, 0);
+        EXPECT_EQ(Rows(Page()->GetIssueList()), std::vector<std::u16string>{u"No.2"});
+    }
+}
+
 TEST_F(StorePage, CountsDecideThePages) {
     struct Case {
         int count;
