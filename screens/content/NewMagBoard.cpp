@@ -1076,6 +1076,8 @@ void NewMagBoard::ShowCustom() {
     }
     root->AddUI({0, 0}, customBoard.get(), 0, 1);
     root->SetFocusToUI(customBoard.get(), 1);
+    // The choice fills no background of its own: the whole screen is drawn again under it.
+    root->RePaint(_zTRECT{0, 0, 240, 320});
     KJTulVe::GetInst()->SetSysMSGHandle(mainScreen);
     PostMSG(NAV_CLOSE_MENU, 0, 0);
 }
