@@ -33,16 +33,16 @@ protected:
         return RunReader(steps, ms);
     }
     static bool Has(const QImage& image, const QRect& r, const QColor& colour) {
-        return AnyPixel(image, r, [&colour](const QColor& c) { return c == colour; });
+        return Count(image, r, [&colour](const QColor& c) { return c == colour; }) > 0;
     }
     static bool Drawn(const QImage& image, const QRect& r) {
-        return AnyPixel(image, r, [](const QColor& c) { return c != kGrey; });
+        return Count(image, r, [](const QColor& c) { return c != kGrey; }) > 0;
     }
     // Blue text somewhere in the rectangle (the chooser's texts are drawn in pure blue).
     static bool Blue(const QImage& image, const QRect& r) {
-        return AnyPixel(image, r, [](const QColor& c) {
+        return Count(image, r, [](const QColor& c) {
             return c.blue() > 200 && c.red() < 120 && c.green() < 120;
-        });
+        }) > 0;
     }
     void ExpectChooser(const QImage& chooser) {
         ASSERT_FALSE(chooser.isNull());
