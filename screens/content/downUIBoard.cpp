@@ -550,12 +550,17 @@ void downUIBoard::ShowCoverList(uint8_t kind) {
     LoadPageCovers(0);
     shownPage = 0;
     SetMagInfoList();
+    PlaceListView(0);
+}
+
+// The list view back on the board: info panel, right list, background, buttons and bar.
+void downUIBoard::PlaceListView(int repaint) {
     infoPanel->SetVisible(1, 0);
     rightList->SetDisable(1);
     rightList->SetVisible(1, 0);
-    AddUI({71, 4}, rightList, 0, 1);
+    AddUI({71, 4}, rightList, repaint, 1);
     AddStatic();
-    AddUI({69, 218}, buttonBoard, 0, 1);
+    AddUI({69, 218}, buttonBoard, repaint, 1);
     ShowPages(rightList->GetListCount());
     UpdateLoadInfo();
     RePaint();
@@ -600,15 +605,7 @@ void downUIBoard::ShowLoadingList() {
     buttonBoard->AddUI({40, 0}, moveUpButton, 0, 1);
     buttonBoard->AddUI({80, 0}, moveDownButton, 0, 1);
     buttonBoard->AddUI({120, 0}, deleteButton, 0, 1);
-    infoPanel->SetVisible(1, 0);
-    rightList->SetDisable(1);
-    rightList->SetVisible(1, 0);
-    AddUI({71, 4}, rightList, 1, 1);
-    AddStatic();
-    AddUI({69, 218}, buttonBoard, 1, 1);
-    ShowPages(rightList->GetListCount());
-    UpdateLoadInfo();
-    RePaint();
+    PlaceListView(1);
 }
 
 // ---- covers --------------------------------------------------------------------------------

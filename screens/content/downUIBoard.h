@@ -144,6 +144,7 @@ private:
     void SetListImage();
     void SetList();
     void ShowCoverList(uint8_t kind);
+    void PlaceListView(int repaint);
     void TakeOffLists(int repaint);
     void ClearRightList();
     void ShowPages(int16_t rows);
