@@ -50,6 +50,11 @@ public:
     // null (nothing sent). Dispatcher thread.
     virtual uint32_t ModifyUserInfo(const char* mobile, const char* password,
                                     const kjchar* nick) = 0;
+    // Sends a recommendation of the reader to count friends of that name and number (copied);
+    // 0 when it is refused (no name, no friend, a name too long): nothing is sent then.
+    // Dispatcher thread.
+    virtual uint32_t SetNominateFriendData(const kjchar* name, uint8_t count,
+                                           const char* number) = 0;
 
 protected:
     ~INetEntry() = default;

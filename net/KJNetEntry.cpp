@@ -79,6 +79,11 @@ uint32_t KJNetEntry::ModifyUserInfo(const char* mobile, const char* password, co
     return Transaction()->ModifyUserInfo(mobile, password, nick);
 }
 
+uint32_t KJNetEntry::SetNominateFriendData(const kjchar* name, uint8_t count,
+                                           const char* number) {
+    return Transaction()->SetNominateFriendData(name, count, number);
+}
+
 void KJNetEntry::SetPagePriority(uint16_t index) { Transaction()->SetPagePriority(index); }
 
 void KJNetEntry::SetList2File(KJCommList* list, uint8_t kind) {

@@ -24,6 +24,7 @@ public:
     bool GetMagFee(uint32_t magId, uint32_t& fee) override;
     void StopStreamLoad() override;
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
+    uint32_t SetNominateFriendData(const kjchar* name, uint8_t count, const char* number) override;
 
     // PostMsg above serves the page lists too.
     void SetMagLoaded(uint32_t id, uint8_t flag) override;

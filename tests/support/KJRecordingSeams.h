@@ -59,7 +59,11 @@ public:
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
     // Logged as "ModifyUserInfo 13912345678 - -" (the nickname as ASCII); answers 1.
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
+    // Logged as "SetNominateFriendData 'Li' 1 13800000001" (a null name as -); answers the
+    // result set last (1 at first).
+    uint32_t SetNominateFriendData(const kjchar* name, uint8_t count, const char* number) override;
     void SetPostResult(uint32_t result) { m_postResult = result; }
+    void SetNominateResult(uint32_t result) { m_nominateResult = result; }
     void SetUrlClassID(const char* classId) override;
     void StopStreamLoad() override { Add("StopStreamLoad"); }
     // Logged as "UpdateMagList 0x3011 1 2"; answers 1.
@@ -70,6 +74,7 @@ public:
 
 private:
     uint32_t m_postResult = 0;
+    uint32_t m_nominateResult = 1;
     std::map<uint32_t, uint32_t> m_fees;
 };
 
