@@ -37,6 +37,8 @@
 namespace {
 constexpr uint32_t kListedProfiles = 10;
 constexpr int kTermsPointSize = 12;
+// A link that has not reported by then is taken as failed: the reader starts without it.
+constexpr int kLinkWaitMs = 30000;
 
 // Built in: the two labels are the system's own; the paragraph is ours.
 const char* const kAcceptLabel = "接受";
@@ -239,7 +241,9 @@ int32_t KJWidget::GPRSlink() {
     if (opened < 0) {
         // No indication follows a refused open: the reader goes on as after a failed link.
         slotLinkOpenFailed(opened, 0, 0);
+        return r;
     }
+    QTimer::singleShot(kLinkWaitMs, this, [this, opened] { slotLinkSilent(opened); });
     return r;
 }
 
@@ -275,6 +279,16 @@ void KJWidget::slotLinkOpenFailed(int /*linkId*/, unsigned short /*code1*/,
                                   unsigned short /*code2*/) {
     Print("Messege : GPRS Connect Fail ! ...............");
     StartApplication();
+}
+
+void KJWidget::slotLinkSilent(int linkId) {
+    if (m_started) {
+        return;
+    }
+    printf("Waining : the network service gave no answer on the link in %d s: going on without "
+           "a link\n",
+           kLinkWaitMs / 1000);
+    slotLinkOpenFailed(linkId, 0, 0);
 }
 
 void KJWidget::StartApplication() {

@@ -60,6 +60,8 @@ public slots:
     void startTulve(char* arg);
     void slotLinkConnected(int linkId);
     void slotLinkOpenFailed(int linkId, unsigned short code1, unsigned short code2);
+    // The bounded wait for the link's report ran out.
+    void slotLinkSilent(int linkId);
     void clockFunction();
 
 protected:

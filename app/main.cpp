@@ -1,8 +1,10 @@
 // The reader: start-up on the GUI thread, then the platform event loop.
+#include "app/KJProgramFiles.h"
 #include "app/KJSectionBoards.h"
 #include "app/KJStartup.h"
 #include "app/KJWidget.h"
 #include "core/KJGStatus.h"
+#include "core/KJPath.h"
 #include "core/KJTextBuffer.h"
 #include "magazine/KJMagReader.h"
 #include "net/KJLSMSClient.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
     if (SetWorkEnv(argc > 0 ? argv[0] : nullptr) == -1) {
         printf("Waining : Set Work Env Is Fail!\n");
     }
+    // Before anything loads from the program directory (loading makes missing folders).
+    KJProgramFiles::Report(KJPath::GetMudulePath());
     char* arg = StartArgument(argc, argv);
     KJGStatus::GetInst()->SetScrArea(240, 320);
     // The composition root: the core reaches the toolkit, the screens and the network side

@@ -208,8 +208,17 @@ int KJScreenImage::GetTextSize(kjchar ch, const _zTFONT* font, _zTPOINT& size) {
         return 0;
     }
     const uint8_t px = SizeOf(font);
-    size.x = px == 0 ? 0 : Metrics(px).horizontalAdvance(QChar(ch));
     size.y = px;
+    if (px == 0) {
+        size.x = 0;
+        return 1;
+    }
+    const uint32_t key = static_cast<uint32_t>(px) << 16 | ch;
+    auto it = m_advances.find(key);
+    if (it == m_advances.end()) {
+        it = m_advances.emplace(key, Metrics(px).horizontalAdvance(QChar(ch))).first;
+    }
+    size.x = it->second;
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 class KJImage;
 class KJResImage;
@@ -92,4 +93,7 @@ private:
     uint16_t m_height = 0;
     _zTFONT m_defaultFont{12, {255, 255, 255, 0}};
     std::map<uint8_t, QFontMetrics> m_metrics;
+    // One character's advance by (size << 16 | unit): the text layout measures character by
+    // character, and Qt shapes each anew.
+    std::unordered_map<uint32_t, int32_t> m_advances;
 };

@@ -3,6 +3,7 @@
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderRun.h"
 #include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJProgramDirFixture.h" // KJReadFile
 #include "tests/support/KJTempDir.h"
 
 #include <QImage>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -229,5 +232,29 @@ TEST_F(KJReaderReadTest, DamagedAndForeignFilesLeadToTheMainScreen) {
     EXPECT_EQ(cut, text) << "both end on the same main screen";
     EXPECT_EQ(Magenta(cut), 0);
     EXPECT_LT(SpriteMatch(cut, 37, 0, 0), 0.5) << "no reader menu button";
+}
+// The builder's damaged issues, a seeded sample of every kind of damage, opened and paged through:
+// the reader neither crashes nor hangs and leaves the file as it was.
+TEST_F(KJReaderReadTest, DamagedIssuesOfTheBuilderAreReadWithoutCrashOrHang) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(KJ_MAG_FIXTURES "/hostile")) {
+        if (e.is_regular_file()) {
+            files.push_back(e.path().string());
+        }
+    }
+    ASSERT_GT(files.size(), 100u);
+    std::sort(files.begin(), files.end());
+    std::shuffle(files.begin(), files.end(), std::mt19937(20261227));
+    files.resize(16);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string bytes = KJReadFile(file);
+        Read("damaged.tpub", bytes,
+             {"tap 236 310", "wait 300", "tap 236 310", "wait 300", "tap 3 310", "wait 300",
+              "tap 3 3", "wait 300", "dump " + Dump("damaged.png")});
+        EXPECT_EQ(Load(Dump("damaged.png")).size(), QSize(240, 320));
+        EXPECT_EQ(KJReadFile(Root() + kCard + "/damaged.tpub"), bytes);
+    }
 }
 } // namespace

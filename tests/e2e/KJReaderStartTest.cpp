@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,70 @@ TEST_F(KJReaderStartTest, EveryOutcomeOfTheLinkStartsTheApplicationOnce) {
         EXPECT_EQ(run.Count(c.line), 1u) << run.out;
         EXPECT_EQ(run.Count(kDialogShown), c.answer != nullptr ? 1u : 0u) << run.out;
         EXPECT_EQ(run.Count(kStarted), c.starts) << run.out;
+    }
+}
+
+// A link the network service never reports on is given up after a bounded wait, and the reader
+// starts as after a failed link.
+TEST_F(KJReaderStartTest, ASilentLinkIsGivenUpAndTheReaderStartsWithoutIt) {
+    WriteDeviceFile("/device.conf", "link_result=none\n");
+    NotFirstRun();
+    KJReaderRun run =
+        KJRunReader(Root(), work.Path(), {"wait 300", "dialog choose 0", "wait 33000", "quit"},
+                    60000);
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.Count("gave no answer on the link in 30 s"), 1u) << run.out;
+    EXPECT_EQ(run.Count("GPRS Connect Fail"), 1u) << run.out;
+    EXPECT_EQ(run.Count(kStarted), 1u) << run.out;
+    EXPECT_EQ(run.Count(kWorkerStarted), 1u) << run.out;
+}
+
+size_t ErrorLines(const std::string& err) {
+    std::istringstream lines(err);
+    size_t n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        n += line.rfind("Error : ", 0) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+// An incomplete program directory is named in one error line, and the reader still starts.
+TEST_F(KJReaderStartTest, AMissingProgramFileIsNamedInOneLine) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* removed; // under the copied program directory; empty: nothing
+        const char* named;   // the path the error line names
+    };
+    const Case cases[] = {
+        {"", nullptr},
+        {"icon", "/icon is missing"},
+        {"icon/MainUI.png", "/icon/MainUI.png is missing"},
+        {"icon/other-mask.png", "/icon/other-mask.png is missing"},
+        {"icon/logo.png", "/icon/logo.png is missing"},
+        {"icon/textres.dat", "/icon/textres.dat is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        KJTempDir dist;
+        fs::copy_file(KJ_READER, dist.Path() + "/kjreader");
+        fs::copy(std::string(KJ_DIST_DIR) + "/icon", dist.Path() + "/icon",
+                 fs::copy_options::recursive);
+        if (*c.removed != 0) {
+            fs::remove_all(dist.Path() + "/" + c.removed);
+        }
+        NotFirstRun();
+        KJReaderRun run = KJRunProgram(dist.Path() + "/kjreader", Root(), work.Path(),
+                                       {"wait 300", "dialog cancel", "wait 300", "quit"});
+        ASSERT_FALSE(run.timedOut) << run.out << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.Count(kStarted), 1u) << run.out;
+        if (c.named == nullptr) {
+            EXPECT_EQ(ErrorLines(run.err), 0u) << run.err;
+            continue;
+        }
+        EXPECT_EQ(ErrorLines(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(dist.Path() + c.named), std::string::npos) << run.err;
     }
 }
 } // namespace

@@ -43,6 +43,10 @@ constexpr uint16_t kPages = 6;
 // The clock's ticks come far slower than the worker's turns (every 4 s in the reader).
 constexpr auto kTick = std::chrono::milliseconds(500);
 const std::string kFile = "/mmc/mmca1/Korvalen/save/mag/TidewaterNo.2.tpub";
+// The builder's file of the issue the service serves.
+const std::string kBuilt = KJ_DIST_DIR "/demo/TidewaterNo.2.tpub";
+// Slow pages, each in three pieces: a cut or a kill lands inside a page's reply too.
+const char kSlowPages[] = "get-magazine:delay=40,split=300/2000,pause=30";
 
 uint32_t Word(const std::string& s, size_t at) {
     uint32_t v = 0;
@@ -103,6 +107,29 @@ protected:
         }
     }
 
+    static std::string RecordAt(const std::string& file, uint32_t at) {
+        if (at + 8u > file.size()) {
+            return std::string();
+        }
+        return file.substr(at, 8u + Word(file, at + 4));
+    }
+    // Page n's record as the builder wrote it.
+    static std::string BuiltRecord(uint16_t n) {
+        static const std::string built = KJReadFile(kBuilt);
+        return RecordAt(built, Word(built, 47 + 9 * n));
+    }
+    // The pages the stored file holds, each checked against the builder's record of its page.
+    int PagesLikeTheBuilders() const {
+        return KJCountIndexedPages(KJReadFile(Root() + kFile), kPages, &BuiltRecord);
+    }
+    size_t Progress() const {
+        size_t n = 0;
+        for (const _zTMSG& m : recorder.Messages()) {
+            n += KJWord32(m.id) == ANS_FRONT_PROGRESS ? 1 : 0;
+        }
+        return n;
+    }
+
     // The page lists find the issue's file through the network side's names.
     KJFakeMagNet names;
 };
@@ -155,6 +182,40 @@ TEST_P(StreamService, ARefusingServerEndsTheReadAfterThreeRetries) {
     ASSERT_TRUE(WaitForScreens(ANS_READ_FAILED, kIssue, 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Logged("apply-session"), 1u + CStreamLogicHandler::kMaxRetries);
+}
+
+// The service goes down mid-issue: the read ends with its failure and the pages that arrived
+// stay. The service comes back without the reader's login, so the running reader's next read
+// fails too (it never logs in again by itself); its next start logs in and fetches the rest.
+TEST_P(StreamService, AServiceOutageMidIssueKeepsThePagesAndTheNextStartFetchesTheRest) {
+    constexpr size_t kOutageAfter = 3;
+    StartService(Options({kSlowPages}));
+    ASSERT_TRUE(StartWorker(GetParam().access));
+    EnterTidewaterNo2(0);
+    ASSERT_EQ(transaction->PostMsg(REQ_READ_MAG, kIssue, 0, PRIO_NORMAL), 1u);
+    ASSERT_TRUE(WaitFor([&] { return Progress() >= kOutageAfter; }));
+    service->Stop();
+    ASSERT_TRUE(WaitForScreens(ANS_READ_FAILED, kIssue, 0));
+    const int kept = PagesLikeTheBuilders();
+    EXPECT_GE(kept, static_cast<int>(kOutageAfter) - 1);
+    EXPECT_LT(kept, kPages);
+
+    service->StartAgain();
+    // The part on the card is read from it while the rest is asked for.
+    ASSERT_EQ(transaction->PostMsg(REQ_READ_MAG, kIssue, 0, PRIO_NORMAL), 2u);
+    ASSERT_TRUE(WaitFor([&] { return Count(ANS_READ_FAILED, kIssue, 0) >= 2; }));
+    EXPECT_EQ(PagesLikeTheBuilders(), kept);
+
+    const size_t logins = Count(ANS_LOGGED_IN, 0, 0);
+    transaction.reset();
+    protocol.reset();
+    StartWorker(GetParam().access);
+    ASSERT_TRUE(WaitFor([&] { return Count(ANS_LOGGED_IN, 0, 0) > logins; }));
+    ASSERT_EQ(transaction->PostMsg(REQ_READ_MAG, kIssue, 0, PRIO_NORMAL), 2u);
+    ASSERT_TRUE(WaitForScreens(ANS_FRONT_DONE, kIssue, 0));
+    EXPECT_EQ(PagesLikeTheBuilders(), kPages);
+    EXPECT_EQ(protocol->AnalyseMagFile(kIssue, 0), MAGFILE_COMPLETE);
+    EXPECT_EQ(Count(ANS_FRONT_DONE, kIssue, 0), 1u);
 }
 
 TEST_P(StreamService, ABackgroundMissionFetchesTheIssueTickByTick) {
@@ -240,12 +301,6 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         return 0;
     }
-    static std::string RecordAt(const std::string& file, uint32_t at) {
-        if (at + 8u > file.size()) {
-            return std::string();
-        }
-        return file.substr(at, 8u + Word(file, at + 4));
-    }
     // The pages the file on the card holds; each set entry must point at the bytes the service
     // served for its page, and the download list must be whole records.
     int CheckSound() {
@@ -283,8 +338,7 @@ TEST_P(StreamKill, AReaderKilledMidDownloadResumesAndLosesNoPage) {
 #endif
     constexpr int kCycles = 4;
     constexpr int kMaxKills = 8;
-    // Slow pages, each in three pieces: kills land inside a page's reply too.
-    StartService(Options({"get-magazine:delay=40,split=300/2000,pause=30"}));
+    StartService(Options({kSlowPages}));
     std::chrono::microseconds whole{0};
     ASSERT_EQ(Run(std::chrono::microseconds(-1), &whole), 0);
     // What the service served, as the uncut download stored it.
@@ -292,6 +346,7 @@ TEST_P(StreamKill, AReaderKilledMidDownloadResumesAndLosesNoPage) {
     ExpectIndexPointsAtRecords(reference);
     for (uint16_t n = 1; n <= kPages; ++n) {
         served.push_back(RecordAt(reference, Word(reference, 47 + 9 * n)));
+        ASSERT_EQ(served.back(), BuiltRecord(n)) << "page " << n;
     }
     std::mt19937 rng(20261227);
     int kills = 0;

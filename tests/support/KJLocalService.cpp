@@ -94,7 +94,7 @@ int WaitExit(pid_t pid, int timeoutMs) {
 
 KJLocalService::KJLocalService() : KJLocalService(Options{}) {}
 
-KJLocalService::KJLocalService(const Options& options) {
+KJLocalService::KJLocalService(const Options& options) : m_options(options) {
     m_logPath = m_work.Path() + "/requests.log";
     StartOnFreeAddress(options);
 }
@@ -144,6 +144,9 @@ std::vector<std::string> KJLocalService::Arguments(const std::string& address,
                                      content,
                                      "--log",
                                      m_logPath,
+                                     // Accounts outlive a restart of the service, as on a real one.
+                                     "--accounts",
+                                     m_work.Path() + "/accounts.json",
                                      "--parent-pid",
                                      std::to_string(getpid())};
     for (const std::string& rule : options.faults) {
@@ -167,8 +170,22 @@ std::vector<std::string> KJLocalService::Arguments(const std::string& address,
     return args;
 }
 
+void KJLocalService::StartAgain() {
+    Stop();
+    // The old listening sockets may linger a moment after the service ended.
+    for (int i = 0; i < kAttempts; ++i) {
+        if (StartOn(m_address, m_options) == Start::Ready) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    throw std::runtime_error("the local service did not start again on " + m_address);
+}
+
 KJLocalService::Start KJLocalService::StartOn(const std::string& address, const Options& options) {
-    m_gatewayPort = options.gateway ? FreePort(address) : 0;
+    if (m_gatewayPort == 0 || address != m_address) {
+        m_gatewayPort = options.gateway ? FreePort(address) : 0;
+    }
     std::vector<std::string> args = Arguments(address, options);
     std::vector<char*> argv;
     for (std::string& a : args) {

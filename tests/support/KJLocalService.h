@@ -39,6 +39,11 @@ public:
     const std::string& LogPath() const { return m_logPath; }
     // The request log so far, one JSON object a line.
     std::vector<std::string> LogLines() const;
+    // Stops the service as an outage would (connections cut, nothing answers), and starts it
+    // again on the same address and gateway port with the same options; its accounts and log
+    // stay, its logins and media sessions are lost.
+    void Stop();
+    void StartAgain();
 
     static constexpr uint16_t kMediaPort = 8081;
     static constexpr uint16_t kAccountPort = 8082;
@@ -51,9 +56,9 @@ private:
     void StartOnFreeAddress(const Options& options);
     Start StartOn(const std::string& address, const Options& options);
     std::vector<std::string> Arguments(const std::string& address, const Options& options) const;
-    void Stop();
 
     KJTempDir m_work;
+    Options m_options;
     std::string m_logPath;
     std::string m_address;
     std::string m_readyLine;
