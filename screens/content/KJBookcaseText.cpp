@@ -11,19 +11,8 @@ std::u16string Decimal(uint32_t value) {
 }
 } // namespace
 
-std::u16string KJBookcaseAmount(uint32_t value) {
-    return Decimal(value >> 8) + u"." + Decimal(value & 0xFF);
-}
-
 std::u16string KJBookcaseTraffic(uint32_t bytes) {
     return Decimal(bytes / 1048576) + u"M(" + Decimal(bytes / 1024) + u"K)";
-}
-
-std::u16string KJBookcaseSize(uint32_t kb) {
-    if (kb < 1024) {
-        return Decimal(kb) + u"K";
-    }
-    return Decimal(kb >> 10) + u"." + Decimal((kb & 0x3FF) / 100) + u"M";
 }
 
 bool KJBookcaseMessageName(const kjchar* link, char (&out)[KJ_BOOKCASE_NAME_CHARS + 1]) {

@@ -1,5 +1,6 @@
-// Texts of the bookcase panels made from numbers and from outside names: amounts, traffic, sizes
-// and the message name that becomes a file name. Stateless; dispatcher thread.
+// Texts of the bookcase panels made from numbers and from outside names: the traffic counter and
+// the message name that becomes a file name (amounts and sizes: KJContentText). Stateless; any
+// thread.
 #pragma once
 
 #include "core/KJTypes.h"
@@ -11,13 +12,8 @@
 // The longest message name kept (the board's 256-byte buffer with its terminator).
 constexpr size_t KJ_BOOKCASE_NAME_CHARS = 255;
 
-// A money value of the account record or the fee list: units (value >> 8), ".", tenths (value &
-// 0xFF), as "21.5" for 0x1505.
-std::u16string KJBookcaseAmount(uint32_t value);
 // The traffic counter as whole megabytes and kilobytes, "3M(3417K)" for 3,500,000 bytes.
 std::u16string KJBookcaseTraffic(uint32_t bytes);
-// An issue size in KB: "1023K" below 1024, else "1.0M" style (tenths from the low ten bits / 100).
-std::u16string KJBookcaseSize(uint32_t kb);
 // The message name of a message list entry as 8-bit text into out: true when it is 1 to 255
 // ASCII characters that can stand as one file name; out is left empty otherwise.
 bool KJBookcaseMessageName(const kjchar* link, char (&out)[KJ_BOOKCASE_NAME_CHARS + 1]);

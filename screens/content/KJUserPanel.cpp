@@ -7,6 +7,7 @@
 #include "core/KJTulVe.h"
 #include "core/KJUserInfo.h"
 #include "screens/content/KJBookcaseText.h"
+#include "screens/content/KJContentText.h"
 #include "screens/main/KJNavID.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
@@ -45,6 +46,9 @@ std::u16string Text(int16_t n) {
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
+// Units in bits 8 and up, tenths in the low byte, as the fee words.
+std::u16string Amount(uint32_t value) { return KJPriceText(true, value, false, true, u""); }
+
 std::u16string Decimal(uint32_t value) {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
@@ -77,8 +81,8 @@ void KJUserPanel::ComposeRows() {
     const bool values = account.valueC != kNoAccountValues;
     m_rows[0] = Text(48) + KJUserInfo::GetInst()->GetUserNick();
     m_rows[1] = Text(49) + Decimal(KJUserInfo::GetInst()->GetUserID());
-    m_rows[2] = Text(51) + (values ? KJBookcaseAmount(account.valueA) : u"");
-    m_rows[3] = Text(52) + (values ? KJBookcaseAmount(account.valueB) : u"");
+    m_rows[2] = Text(51) + (values ? Amount(account.valueA) : u"");
+    m_rows[3] = Text(52) + (values ? Amount(account.valueB) : u"");
     m_rows[4].clear();
     if (account.valueB != 0) {
         m_rows[4] = u"(" + Decimal(account.date.year) + Text(114) + Decimal(account.date.month) +

@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
-TEST(KJBookcaseText, AmountsTrafficAndSizes) {
-    EXPECT_EQ(KJBookcaseAmount(0x1505), u"21.5");
-    EXPECT_EQ(KJBookcaseAmount(0), u"0.0");
-    EXPECT_EQ(KJBookcaseAmount(0xFFFFFFFF), u"16777215.255");
+TEST(KJBookcaseText, TrafficInWholeMegabytesAndKilobytes) {
     EXPECT_EQ(KJBookcaseTraffic(3500000), u"3M(3417K)");
     EXPECT_EQ(KJBookcaseTraffic(1023), u"0M(0K)");
-    EXPECT_EQ(KJBookcaseSize(1023), u"1023K");
-    EXPECT_EQ(KJBookcaseSize(1024), u"1.0M");
-    EXPECT_EQ(KJBookcaseSize(2047), u"1.10M");
-    EXPECT_EQ(KJBookcaseSize(1536), u"1.5M");
+    EXPECT_EQ(KJBookcaseTraffic(0xFFFFFFFF), u"4095M(4194303K)");
 }
 
 TEST(KJBookcaseText, MessageNamesThatCanBeFileNames) {
