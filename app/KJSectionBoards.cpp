@@ -3,13 +3,16 @@
 #include "screens/content/AllUIMan.h"
 #include "screens/content/NetContent.h"
 #include "screens/content/UINetMan.h"
+#include "screens/content/downUIBoard.h"
 
 void KJSectionBoards::Install() {
     static KJSectionBoards maker;
     ISectionBoardMaker::Install(&maker);
 }
 
-IBookcaseBoard* KJSectionBoards::NewBookcase(KJMain*, int32_t) { return nullptr; }
+IBookcaseBoard* KJSectionBoards::NewBookcase(KJMain* main, int32_t startView) {
+    return new downUIBoard(main, static_cast<uint8_t>(startView));
+}
 
 IContentBoard* KJSectionBoards::NewContentBoard(KJMain* main) { return new AllUIMan(main); }
 

@@ -1,6 +1,6 @@
-// The section-board maker of the reader, installed by main: the content board of the catalogue
-// tabs, the channel board and the news item screen. The bookcase and the store page are not made
-// yet (null), so tab 0 shows the main screen's own background and store pages do not open.
+// The section-board maker of the reader, installed by main: the bookcase, the content board of the
+// catalogue tabs, the channel board and the news item screen. The store page is not made yet
+// (null), so store pages do not open.
 // One process-long instance; dispatcher thread.
 #pragma once
 

@@ -44,6 +44,16 @@ public:
     }
     // A title's fee word (units in bits 8 and up, tenths in the low byte); false without one.
     virtual bool GetMagFee(uint32_t /*magId*/, uint32_t& /*fee*/) { return false; }
+    // The download list's operations for the bookcase; a network side without a download list
+    // keeps them as here. Dispatcher thread.
+    // Switches the background download on (1) for the issue, or off (0).
+    virtual void StartLoadMission(uint32_t /*id*/, uint8_t /*on*/) {}
+    // Swaps the record at that place of the download list with the nearest earlier (later)
+    // unfinished mission.
+    virtual void SwapUp(int32_t /*index*/) {}
+    virtual void SwapDown(int32_t /*index*/) {}
+    // The issue is no longer queued for download.
+    virtual void DelLoadMission(uint32_t /*id*/) {}
     // Ends the foreground download; its file keeps what arrived. Dispatcher thread.
     virtual void StopStreamLoad() = 0;
     // Sends a change of the user's account; a null value keeps the stored one. 0 when all are

@@ -75,6 +75,16 @@ bool KJNetEntry::GetMagFee(uint32_t magId, uint32_t& fee) {
 
 void KJNetEntry::StopStreamLoad() { Transaction()->StopStreamLoad(); }
 
+void KJNetEntry::StartLoadMission(uint32_t id, uint8_t on) {
+    Transaction()->StartLoadMission(id, on);
+}
+
+void KJNetEntry::SwapUp(int32_t index) { Transaction()->SwapUp(index); }
+
+void KJNetEntry::SwapDown(int32_t index) { Transaction()->SwapDown(index); }
+
+void KJNetEntry::DelLoadMission(uint32_t id) { Transaction()->DelLoadMission(id); }
+
 uint32_t KJNetEntry::ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) {
     return Transaction()->ModifyUserInfo(mobile, password, nick);
 }
@@ -91,4 +101,8 @@ int KJNetEntry::GetMagFullName(uint32_t id, kjchar* out) {
 
 int KJNetEntry::GetMagName(uint32_t id, uint8_t lists, kjchar* out) {
     return KJCommProtocol::GetInst()->GetMagName(id, lists, out);
+}
+
+uint32_t KJNetEntry::GetCoverFromMag(uint32_t id, uint8_t*& data, uint32_t& length) {
+    return KJCommProtocol::GetInst()->GetCoverFromMag(id, data, length);
 }

@@ -19,6 +19,12 @@ std::u16string KJSizeText(uint32_t kb) {
     return Decimal(kb / 1024) + u"." + Decimal(tenth) + u"M";
 }
 
+std::u16string KJShortSizeText(uint32_t kb) {
+    const std::u16string text = KJSizeText(kb);
+    const size_t zero = text.find(u".0M");
+    return zero == std::u16string::npos ? text : text.substr(0, zero) + u"M";
+}
+
 std::u16string KJPriceText(bool known, uint32_t fee, bool freeStore, bool zeroFraction,
                            const std::u16string& missing) {
     if (freeStore) {

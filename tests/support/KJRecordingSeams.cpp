@@ -70,6 +70,10 @@ void KJRecordingNet::SetUrlClassID(const char* classId) {
     Add(std::string("SetUrlClassID ") + (classId != nullptr ? classId : "-"));
 }
 
+void KJRecordingNet::StartLoadMission(uint32_t id, uint8_t on) {
+    Add("StartLoadMission " + std::to_string(id) + " " + std::to_string(on));
+}
+
 uint32_t KJRecordingNet::UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) {
     Add("UpdateMagList " + KJHexId(answerId) + " " + std::to_string(p1) + " " + std::to_string(p2));
     return 1;

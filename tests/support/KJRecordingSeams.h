@@ -62,6 +62,11 @@ public:
     void SetPostResult(uint32_t result) { m_postResult = result; }
     void SetUrlClassID(const char* classId) override;
     void StopStreamLoad() override { Add("StopStreamLoad"); }
+    // Logged as "StartLoadMission 7 1", "SwapUp 2", "DelLoadMission 7".
+    void StartLoadMission(uint32_t id, uint8_t on) override;
+    void SwapUp(int32_t index) override { Add("SwapUp " + std::to_string(index)); }
+    void SwapDown(int32_t index) override { Add("SwapDown " + std::to_string(index)); }
+    void DelLoadMission(uint32_t id) override { Add("DelLoadMission " + std::to_string(id)); }
     // Logged as "UpdateMagList 0x3011 1 2"; answers 1.
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
     // The fee words set here, unlogged.
