@@ -50,7 +50,6 @@ constexpr _zTFONT kWhite12{12, {255, 255, 255, 0}};
 constexpr _zTFONT kRowFont{12, {62, 80, 120, 0}};
 constexpr _zTFONT kInfoFont{12, {34, 119, 221, 0}};
 constexpr _zTFONT kDarkFont{12, {17, 17, 17, 0}};
-constexpr _zTFONT kRed12{12, {255, 0, 0, 0}};
 constexpr _zTRECT kContinueCover{85, 52, 120, 160};
 // The same cover as the pointer sees it: the board stands 34 pixels below the screen's top.
 constexpr _zTRECT kContinueCoverOnBoard{85, 18, 120, 160};
@@ -295,7 +294,7 @@ void downUIBoard::ReSetLeftListCoo() {
     leftList->RePaintThis();
 }
 
-// The red label over the cooperating-media row: made once, shown only while that row exists.
+// The red label over the cooperating-media tab: made once, on the board only in that mode.
 void downUIBoard::ShowCoopLabel() {
     if (coopMode == 0) {
         if (coopLabel != nullptr) {
@@ -304,14 +303,15 @@ void downUIBoard::ShowCoopLabel() {
         return;
     }
     if (coopLabel == nullptr) {
-        coopLabelText = Text(26);
+        Put(coopLabelText, Text(26));
         coopLabel = new UIStatus({55, 16});
-        coopLabel->AddStatus(coopLabelText.data(), nullptr);
-        coopLabel->SetFont(kRed12, kRed12);
+        coopLabel->AddStatus(coopLabelText, nullptr);
+        constexpr _zTFONT red{12, {255, 0, 0, 0}};
+        coopLabel->SetFont(red, red);
         coopLabel->SetDisable(0);
     }
     AddUI({9, 30}, coopLabel, 0, 1);
-    coopLabel->RePaintThis();
+    coopLabel->SetVisible(1, 0);
 }
 
 int32_t downUIBoard::Tab() const { return leftList != nullptr ? leftList->GetIndex() : -1; }
@@ -1323,8 +1323,8 @@ void downUIBoard::DrawContinue(KJScreenImage* img) {
     DrawLineText(img, &kDarkFont, title.c_str(), {x, 225}, w, _zTRECT{0, 0, 240, 320});
 }
 
-// The separators and the right side's own drawing; false when the drawing ends there.
-void downUIBoard::DrawBackground(KJScreenImage* img, bool partial) {
+// The separators and the right side's own drawing.
+void downUIBoard::DrawBackground(KJScreenImage* img) {
     img->line({63, 34}, {63, 296}, _zTCOLOR{56, 54, 55, 0});
     img->line({64, 34}, {64, 296}, _zTCOLOR{203, 203, 203, 0});
     const int32_t tab = Tab();
@@ -1335,9 +1335,7 @@ void downUIBoard::DrawBackground(KJScreenImage* img, bool partial) {
         img->TextOut(105, 105, none.c_str(), &kDarkFont);
         return;
     }
-    if (listKind == BOOKLIST_CONTINUE && !partial) {
-        DrawContinue(img);
-    } else if (listKind == BOOKLIST_CONTINUE && readCoverId != 0) {
+    if (listKind == BOOKLIST_CONTINUE) {
         DrawContinue(img);
     }
 }
@@ -1346,7 +1344,7 @@ void downUIBoard::StaticShow(KJScreenImage* img, _zTPOINT) {
     if (KJGStatus::GetInst()->GetModal() == 1) {
         return;
     }
-    DrawBackground(img, false);
+    DrawBackground(img);
     // Last, so that nothing of the board crosses the bubble.
     ShowTip(img);
 }
@@ -1360,7 +1358,7 @@ void downUIBoard::StaticShow(KJScreenImage* img, _zTPOINT origin, _zTRECT clip) 
         if (listKind == BOOKLIST_CONTINUE && readCoverId == 0 && coopMode != 0 && Tab() == 1) {
             return;
         }
-        DrawBackground(img, true);
+        DrawBackground(img);
     }
     ShowTip(img);
 }

@@ -140,7 +140,8 @@ private:
     UIButton* NewButton(uint32_t id, _zTSIZE size, uint32_t normal, uint32_t focused);
     void AddStatic();
     void ShowTip(KJScreenImage* img);
-    void DrawBackground(KJScreenImage* img, bool partial);
+    void DrawBackground(KJScreenImage* img);
+    void ShowCoopLabel();
     void DrawContinue(KJScreenImage* img);
 
     // The tab-list index, -1 without one.
@@ -150,7 +151,6 @@ private:
     // Tabs on which an empty right side shows no "nothing here" text.
     bool NoEmptyText(int32_t tab) const;
     void ShowTabPanel(int32_t tab);
-    void ShowCoopLabel();
     // Every panel but the one of the tab hidden (-1: all), and the hint box.
     void HidePanels(int32_t keep);
     int PanelKey(uint32_t key);
@@ -212,6 +212,8 @@ private:
     UIStatus* infoPanel = nullptr;
     UIScrollBar* scrollBar = nullptr;
     UIStatic* backStatic = nullptr;
+    UIStatus* coopLabel = nullptr;
+    kjchar coopLabelText[kInfoUnits + 1] = {};
     KJResImage* iconWaiting = nullptr;
     KJResImage* iconRunning = nullptr;
     // Issue ids of the right list's rows, in row order.
@@ -243,8 +245,6 @@ private:
     // Set while this board's own delete confirmation is up; which view asked.
     uint32_t deletePending = 0;
     bool deleteFound = false;
-    UIStatus* coopLabel = nullptr;
-    std::u16string coopLabelText;
     std::unique_ptr<KJNewsPanel> news;
     std::unique_ptr<KJCoopPanel> coop;
     std::unique_ptr<KJUserPanel> user;

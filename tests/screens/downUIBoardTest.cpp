@@ -206,6 +206,13 @@ TEST_F(Bookcase, TabListHasSevenOrEightRowsByAccountMode) {
         EXPECT_EQ(Board()->GetContinueTab(), c.continueTab);
         EXPECT_EQ(Board()->GetUserTab(), c.userTab);
         EXPECT_EQ(Board()->GetFoundTab(), c.foundTab);
+        Board()->ReSetLeftListCoo();
+        EXPECT_EQ(Board()->GetLeftList()->GetListCount(), static_cast<int16_t>(c.rows.size()));
+        size_t labels = 0;
+        for (uint32_t i = 0; i < Board()->GetUICount(); ++i) {
+            labels += Board()->GetUIByIndex(i)->GetRect().y == 30 ? 1 : 0;
+        }
+        EXPECT_EQ(labels, c.account == 1 ? 1u : 0u) << "one red label, only in that mode";
     }
 }
 
