@@ -14,6 +14,7 @@
 #include "core/KJTulVe.h"
 #include "net/KJNetDef.h"
 #include "screens/content/KJContentText.h"
+#include "screens/content/KJPanelPager.h"
 #include "screens/main/KJNavID.h"
 #include "ui/UIBoard.h"
 #include "ui/UIList.h"
@@ -57,17 +58,6 @@ template <size_t N> std::u16string Slice(const kjchar (&field)[N], size_t from, 
     return from < text.size() ? text.substr(from, n) : std::u16string();
 }
 
-void Show(UIBase* control, bool show) {
-    control->SetDisable(show ? 1 : 0);
-    control->SetVisible(show ? 1 : 0, 1);
-}
-
-void DeleteRows(UIList* list) {
-    for (int16_t i = static_cast<int16_t>(list->GetListCount() - 1); i >= 0; --i) {
-        list->Delete(i);
-    }
-}
-
 uint8_t TopTab() { return KJGStatus::GetInst()->GetStats()->GetLastTopIdx(); }
 } // namespace
 
@@ -105,7 +95,7 @@ void KJCoopPanel::SetCooperateDis(int show) {
                             static_cast<UIBase*>(m_infoTop.get()),
                             static_cast<UIBase*>(m_infoBottom.get())}) {
         if (control != nullptr) {
-            Show(control, show != 0);
+            KJPanelShow(control, show != 0);
         }
     }
 }
@@ -126,11 +116,11 @@ void KJCoopPanel::AddCooperateMedia() {
             m_scroll->RegistView(m_board);
             m_board->AddUI(kScrollAt, m_scroll.get(), 0, 1);
         }
-        Show(m_scroll.get(), true);
+        KJPanelShow(m_scroll.get(), true);
         m_scroll->setRang(1, static_cast<int16_t>(n - 1));
         m_scroll->setValure(1);
     } else if (m_scroll != nullptr) {
-        Show(m_scroll.get(), false);
+        KJPanelShow(m_scroll.get(), false);
     }
     m_page = 1;
     m_top = 0;
@@ -145,7 +135,7 @@ void KJCoopPanel::AddCooperateMedia() {
 }
 
 void KJCoopPanel::ShowRows() {
-    DeleteRows(m_list.get());
+    KJPanelClear(m_list.get());
     for (size_t row = 0; row < m_slots.size(); ++row) {
         Slot& slot = m_slots[row];
         slot.part.reset();
@@ -206,7 +196,7 @@ void KJCoopPanel::FillInfo(std::unique_ptr<UIList>& list, uint32_t id, int32_t y
         list->SetDisable(0);
         m_board->AddUI(_zTPOINT{kInfoX, y}, list.get(), 0, 1);
     }
-    DeleteRows(list.get());
+    KJPanelClear(list.get());
     const bool book = TopTab() == TAB_BOOK;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (book && i == 1) {

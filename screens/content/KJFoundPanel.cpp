@@ -11,14 +11,11 @@
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
 #include "ui/UIList.h"
-#include "ui/UIScrollBar.h"
 
-#include <algorithm>
 
 namespace {
 constexpr _zTPOINT kListAt{70, 6};
 constexpr _zTSIZE kListSize{148, 210};
-constexpr _zTPOINT kScrollAt{227, 0};
 constexpr _zTSIZE kScrollSize{12, 212};
 constexpr _zTPOINT kReadAt{70, 217};
 constexpr _zTPOINT kRemoveAt{150, 217};
@@ -30,17 +27,6 @@ constexpr _zTCOLOR kSelectUnfocused{204, 204, 204, 0};
 constexpr int32_t kLastRowHintBelow = 6;
 constexpr int32_t kHintAbove = 74;
 constexpr _zTSIZE kReadingScreen{240, 320};
-
-void Show(UIBase* control, bool show) {
-    control->SetDisable(show ? 1 : 0);
-    control->SetVisible(show ? 1 : 0, 1);
-}
-
-void DeleteRows(UIList* list) {
-    for (int16_t i = static_cast<int16_t>(list->GetListCount() - 1); i >= 0; --i) {
-        list->Delete(i);
-    }
-}
 
 void ToFirstRow(UIList* list) {
     list->SetPage(0);
@@ -56,7 +42,8 @@ uint32_t Post(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
 
 KJFoundPanel::KJFoundPanel(UIBoard* board, UIButton* read, UIButton* remove,
                            std::function<void()> addStatic)
-    : m_board(board), m_read(read), m_remove(remove), m_addStatic(std::move(addStatic)) {}
+    : m_board(board), m_read(read), m_remove(remove), m_addStatic(std::move(addStatic)),
+      m_pager(board, kScrollId, kScrollSize) {}
 
 KJFoundPanel::~KJFoundPanel() = default;
 
@@ -101,22 +88,20 @@ void KJFoundPanel::FindDownLoadMagUI() {
     Rescan();
     for (UIButton* button : {m_read, m_remove}) {
         if (button != nullptr) {
-            Show(button, true);
+            KJPanelShow(button, true);
         }
     }
     TakeButtonsOff();
     if (m_list != nullptr) {
         ToFirstRow(m_list.get());
-        DeleteRows(m_list.get());
+        KJPanelClear(m_list.get());
     }
     m_count = static_cast<int32_t>(m_entries.size());
     if (m_count == 0) {
         if (m_list != nullptr) {
-            Show(m_list.get(), false);
+            KJPanelShow(m_list.get(), false);
         }
-        if (m_scroll != nullptr) {
-            Show(m_scroll.get(), false);
-        }
+        m_pager.Hide();
         m_board->RePaintThis();
         return;
     }
@@ -129,8 +114,8 @@ void KJFoundPanel::FindDownLoadMagUI() {
     if (m_remove != nullptr) {
         m_board->AddUI(kRemoveAt, m_remove, 0, 1);
     }
-    Show(m_list.get(), true);
-    ShowScroll((m_count + kRowsPerPage - 1) / kRowsPerPage);
+    KJPanelShow(m_list.get(), true);
+    m_pager.Show(m_count);
     for (const Entry& entry : m_entries) {
         m_list->Add(entry.fileName.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr);
@@ -139,38 +124,15 @@ void KJFoundPanel::FindDownLoadMagUI() {
     m_board->RePaintThis();
 }
 
-void KJFoundPanel::ShowScroll(int32_t pages) {
-    if (pages < 2) {
-        if (m_scroll != nullptr) {
-            Show(m_scroll.get(), false);
-        }
-        return;
-    }
-    if (m_scroll == nullptr) {
-        m_scroll = std::make_unique<UIScrollBar>(kScrollId, 1, 1);
-        m_scroll->Resize(&kScrollSize);
-        m_scroll->setLineStep(1);
-        m_scroll->setPageStep(1);
-        m_scroll->RegistView(m_board);
-        m_board->AddUI(kScrollAt, m_scroll.get(), 0, 1);
-    }
-    m_page = 1;
-    m_scroll->setRang(1, static_cast<int16_t>(pages));
-    m_scroll->setValure(1);
-    Show(m_scroll.get(), true);
-}
-
 void KJFoundPanel::SetFindDownLoadMagDis() {
     if (m_list != nullptr) {
-        Show(m_list.get(), false);
+        KJPanelShow(m_list.get(), false);
     }
-    if (m_scroll != nullptr) {
-        Show(m_scroll.get(), false);
-    }
+    m_pager.Hide();
     TakeButtonsOff();
     for (UIButton* button : {m_read, m_remove}) {
         if (button != nullptr) {
-            Show(button, false);
+            KJPanelShow(button, false);
         }
     }
 }
@@ -194,7 +156,7 @@ void KJFoundPanel::ShowRightHint(int16_t tabRowHeight) {
         return;
     }
     const _zTRECT list = m_list->GetRect();
-    const int32_t r = m_list->GetIndex() % kRowsPerPage + 1;
+    const int32_t r = m_list->GetIndex() % KJPanelPager::kRowsPerPage + 1;
     int32_t top = list.y + r * m_list->GetHeight();
     if (r > kLastRowHintBelow) {
         top -= kHintAbove;
@@ -205,30 +167,14 @@ void KJFoundPanel::ShowRightHint(int16_t tabRowHeight) {
 }
 
 void KJFoundPanel::ScrollTo(int16_t value) {
-    if (!HasRows() || m_scroll == nullptr || value == m_page || value < 1) {
-        return;
+    if (HasRows()) {
+        m_pager.ScrollTo(m_list.get(), value);
     }
-    const auto first = static_cast<int16_t>((value - 1) * kRowsPerPage);
-    if (first >= m_list->GetListCount()) {
-        return;
-    }
-    m_page = value;
-    m_list->SetPageIndex(first, 0);
-    m_list->SetPage(static_cast<int16_t>(value - 1));
-    m_list->SetIndex(first, 0);
-    m_list->RePaintThis();
 }
 
 void KJFoundPanel::FollowSelection() {
-    if (!HasRows() || m_scroll == nullptr || m_scroll->IsVisible() == 0) {
-        return;
-    }
-    const auto page =
-        static_cast<int16_t>(std::max<int16_t>(m_list->GetIndex(), 0) / kRowsPerPage + 1);
-    if (page != m_page) {
-        m_page = page;
-        m_scroll->setValure(page);
-        m_scroll->RePaintThis();
+    if (HasRows()) {
+        m_pager.FollowSelection(m_list.get());
     }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/KJTypes.h"
+#include "screens/content/KJPanelPager.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +24,6 @@ class KJFoundPanel {
 public:
     static constexpr uint32_t kListId = 5243;
     static constexpr uint32_t kScrollId = 5693;
-    static constexpr int16_t kRowsPerPage = 10;
 
     struct Entry {
         uint32_t magId;
@@ -59,11 +59,10 @@ public:
     int32_t FoundCount() const { return m_count; }
     bool HasRows() const;
     UIList* List() const { return m_list.get(); }
-    UIScrollBar* Scroll() const { return m_scroll.get(); }
+    UIScrollBar* Scroll() const { return m_pager.Bar(); }
 
 private:
     void MakeList();
-    void ShowScroll(int32_t pages);
     void TakeButtonsOff();
     void Rescan();
 
@@ -72,8 +71,7 @@ private:
     UIButton* m_remove;
     std::function<void()> m_addStatic;
     std::unique_ptr<UIList> m_list;
-    std::unique_ptr<UIScrollBar> m_scroll;
+    KJPanelPager m_pager;
     std::vector<Entry> m_entries;
     int32_t m_count = 0;
-    int16_t m_page = 1;
 };

@@ -6,6 +6,7 @@
 
 #include "core/KJTypes.h"
 #include "screens/content/KJBookcaseText.h"
+#include "screens/content/KJPanelPager.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,6 @@ class KJNewsPanel {
 public:
     static constexpr uint32_t kListId = 5506;
     static constexpr uint32_t kScrollId = 5080;
-    static constexpr int16_t kRowsPerPage = 10;
 
     // addStatic puts the board's background control in when the list is first made.
     KJNewsPanel(UIBoard* board, std::function<void()> addStatic);
@@ -46,17 +46,15 @@ public:
     void FollowSelection();
 
     UIList* List() const { return m_list.get(); }
-    UIScrollBar* Scroll() const { return m_scroll.get(); }
+    UIScrollBar* Scroll() const { return m_pager.Bar(); }
 
 private:
     void MakeList();
-    void ShowScroll(int32_t pages);
 
     UIBoard* m_board;
     std::function<void()> m_addStatic;
     std::unique_ptr<KJxml> m_doc;
     std::unique_ptr<UIList> m_list;
-    std::unique_ptr<UIScrollBar> m_scroll;
-    int16_t m_page = 1;
+    KJPanelPager m_pager;
     char m_xmlName[KJ_BOOKCASE_NAME_CHARS + 1] = {};
 };

@@ -8,6 +8,7 @@
 #include "core/KJUserInfo.h"
 #include "screens/content/KJBookcaseText.h"
 #include "screens/content/KJContentText.h"
+#include "screens/content/KJPanelPager.h"
 #include "screens/main/KJNavID.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
@@ -61,11 +62,6 @@ std::unique_ptr<UIButton> NewButton(uint32_t id, _zTSIZE size, uint32_t normal, 
                                              Skin(focused), disabled != 0 ? Skin(disabled) : nullptr);
     button->SetMaskImage(Skin(mask), Skin(mask), Skin(mask), Skin(mask));
     return button;
-}
-
-void Show(UIBase* control, bool show) {
-    control->SetDisable(show ? 1 : 0);
-    control->SetVisible(show ? 1 : 0, 1);
 }
 
 bool Online(const _zTTULVEINI& ini) { return ini.netMode == NETMODE_ONLINE; }
@@ -124,9 +120,7 @@ void KJUserPanel::AddUserInfo(bool balanceKnown) {
     } else {
         m_list->SetVisible(1, 0);
     }
-    for (int16_t i = static_cast<int16_t>(m_list->GetListCount() - 1); i >= 0; --i) {
-        m_list->Delete(i);
-    }
+    KJPanelClear(m_list.get());
     ComposeRows();
     for (const std::u16string& row : m_rows) {
         m_list->Add(row.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -169,8 +163,8 @@ void KJUserPanel::AddButBaoYue(bool balanceKnown) {
         cancel = account.smsSubscribed != 0 && account.cancellable != 0;
     }
     // They share one place: the hidden one first, so the shown one is drawn last.
-    Show(apply ? m_cancel.get() : m_apply.get(), false);
-    Show(apply ? m_apply.get() : m_cancel.get(), apply || cancel);
+    KJPanelShow(apply ? m_cancel.get() : m_apply.get(), false);
+    KJPanelShow(apply ? m_apply.get() : m_cancel.get(), apply || cancel);
 }
 
 void KJUserPanel::SetNUserInfoDisable() {
@@ -182,7 +176,7 @@ void KJUserPanel::SetNUserInfoDisable() {
     }
     for (UIButton* button : {m_password.get(), m_mobile.get(), m_apply.get(), m_cancel.get()}) {
         if (button != nullptr) {
-            Show(button, false);
+            KJPanelShow(button, false);
         }
     }
 }
