@@ -16,10 +16,9 @@
 #include "screens/content/KJUserPanel.h"
 #include "screens/content/downUIBoard.h"
 #include "screens/main/AddMoney.h"
-#include "screens/main/ISectionBoardMaker.h"
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
-#include "tests/screens/KJMainFixture.h"
+#include "tests/screens/KJBookcaseFixture.h"
 #include "tests/support/KJRecordingSeams.h"
 #include "ui/UIButton.h"
 #include "ui/UIList.h"
@@ -40,23 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 const std::string kCardMag = "/mmc/mmca1/Korvalen/save/mag/";
-
-class PanelsMaker final : public ISectionBoardMaker {
-public:
-    PanelsMaker() { ISectionBoardMaker::Install(this); }
-    ~PanelsMaker() { ISectionBoardMaker::Install(nullptr); }
-    PanelsMaker(const PanelsMaker&) = delete;
-    PanelsMaker& operator=(const PanelsMaker&) = delete;
-    IBookcaseBoard* NewBookcase(KJMain* main, int32_t view) override {
-        return new downUIBoard(main, static_cast<uint8_t>(view));
-    }
-    IContentBoard* NewContentBoard(KJMain*) override { return nullptr; }
-    IStoreBoard* NewStoreBoard(KJMain*, uint32_t, _zTSIZE, int32_t) override { return nullptr; }
-    IChannelBoard* NewChannelBoard(KJMain*, const kjchar*, int16_t) override { return nullptr; }
-    INewsItemBoard* NewNewsItem(KJMain*, const kjchar*, int16_t, int16_t) override {
-        return nullptr;
-    }
-};
 
 void WriteMessages(size_t n, const std::string& first = "welcome") {
     std::ostringstream x;
@@ -82,29 +64,17 @@ void Catalogue(size_t n) {
 }
 } // namespace
 
-class BookcasePanels : public KJMainFixture {
+class BookcasePanels : public KJBookcaseFixture {
 protected:
     void SetUp() override {
+        // The application's hint box comes from the real root board.
         UIRootBoard::Install();
-        KJMainFixture::SetUp();
+        KJBookcaseFixture::SetUp();
         fs::create_directories(Root() + "/mmc/mmca1");
-        SetMode(NETMODE_ONLINE, 0);
     }
     void TearDown() override {
-        KJMainFixture::TearDown();
+        KJBookcaseFixture::TearDown();
         IRootBoard::Install(nullptr);
-    }
-    static void SetMode(uint8_t net, uint32_t account) {
-        KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) {
-            ini.netMode = net;
-            ini.accountMode = account;
-        });
-    }
-    downUIBoard* Board() const { return static_cast<downUIBoard*>(main->GetBookcase()); }
-    void Open() {
-        Build(TAB_BOOKCASE);
-        sink->Take();
-        net.Take();
     }
     // The tab-list row reached by Down, as the list reports it.
     void Tab(int16_t index) {
@@ -113,10 +83,6 @@ protected:
                                   static_cast<uintptr_t>(index), 0});
         Board()->OnUserMSGHandle({UMSG_LIST_DOWN, downUIBoard::kLeftListId,
                                   static_cast<uintptr_t>(index - 1), 0});
-    }
-    int Click(uint32_t id) { return Board()->OnUserMSGHandle({UMSG_BUTTON_CLICKED, id, 0, 0}); }
-    int Answer(uint32_t id, uintptr_t p1, uintptr_t p2) {
-        return Board()->OnSysMSGHandle({id, p1, p2, 0});
     }
     void Key(uint32_t key) { root->Root()->MSGHandle(_zTMSG{MSG_KEY_UP, key, 0, 0}); }
     // Hands the posted messages to the system-message receiver, as the dispatcher does.
@@ -142,9 +108,6 @@ protected:
             WriteDeviceFile(kCardMag + "f" + std::to_string(10 + i) + ".tpub", "x");
         }
     }
-
-    KJRecordingNet net;
-    PanelsMaker maker;
 };
 
 TEST_F(BookcasePanels, TheNewsShowsAtTheStartAndRefillsOnTheAnswer) {
