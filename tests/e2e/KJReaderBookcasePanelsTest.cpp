@@ -101,6 +101,14 @@ TEST_F(ReaderBookcasePanels, TheNewsOpensAMessageAndBackComesToTheBookcase) {
               "dump " + Dump("message"), "key softright", "wait 2000", "dump " + Dump("back"),
               "quit"},
              9000);
+    const std::vector<std::string> feeds = LinesOf("feed");
+    const auto asked = [&feeds](const std::string& query) {
+        return std::any_of(feeds.begin(), feeds.end(), [&](const std::string& line) {
+            return line.find("\"query\": \"" + query + "\"") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(asked("MSGLIST?USRID=" + std::to_string(StoredUser())));
+    EXPECT_TRUE(asked("MSGCONTENT?ID=welcome")) << "the chosen message's page";
     QImage news = Image("news");
     ASSERT_FALSE(news.isNull());
     for (int i = 0; i < 3; ++i) {
