@@ -2,6 +2,7 @@
 
 #include "screens/content/AllUIMan.h"
 #include "screens/content/NetContent.h"
+#include "screens/content/NewMagBoard.h"
 #include "screens/content/UINetMan.h"
 #include "screens/content/downUIBoard.h"
 
@@ -16,7 +17,10 @@ IBookcaseBoard* KJSectionBoards::NewBookcase(KJMain* main, int32_t startView) {
 
 IContentBoard* KJSectionBoards::NewContentBoard(KJMain* main) { return new AllUIMan(main); }
 
-IStoreBoard* KJSectionBoards::NewStoreBoard(KJMain*, uint32_t, _zTSIZE, int32_t) { return nullptr; }
+IStoreBoard* KJSectionBoards::NewStoreBoard(KJMain* main, uint32_t id, _zTSIZE size,
+                                            int32_t kind) {
+    return new NewMagBoard(main, id, size, kind);
+}
 
 IChannelBoard* KJSectionBoards::NewChannelBoard(KJMain* main, const kjchar* path, int16_t mode) {
     return new UINetMan(main, path, mode);

@@ -1,6 +1,5 @@
 // The section-board maker of the reader, installed by main: the bookcase, the content board of the
-// catalogue tabs, the channel board and the news item screen. The store page is not made yet
-// (null), so store pages do not open.
+// catalogue tabs, the store page, the channel board and the news item screen.
 // One process-long instance; dispatcher thread.
 #pragma once
 

@@ -36,13 +36,6 @@ public:
     // The magazine file name from the download list (lists 1), the catalogue list (0) or
     // both in that order (2), into out (kNameUnits units): 1, or 0 when neither knows it.
     virtual int GetMagName(uint32_t id, uint8_t lists, kjchar* out) = 0;
-    // The cover picture stored in the file, in a new buffer the caller frees with
-    // delete[]: 1, or 0 with data null. Dispatcher thread.
-    virtual uint32_t GetCoverFromMag(uint32_t /*id*/, uint8_t*& data, uint32_t& length) {
-        data = nullptr;
-        length = 0;
-        return 0;
-    }
 
 protected:
     ~IMagNet() = default;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // The kind of SetUserData, also p1 of the account request it posts.
 constexpr uint8_t LOGINKIND_LOGIN = 1;
@@ -54,12 +55,31 @@ public:
     virtual void SwapDown(int32_t /*index*/) {}
     // The issue is no longer queued for download.
     virtual void DelLoadMission(uint32_t /*id*/) {}
+    // The fee word and the charge word (0: the title costs nothing) of a title; false without a
+    // fee record.
+    virtual bool GetMagCharge(uint32_t /*magId*/, uint32_t& /*charge*/, uint32_t& /*fee*/) {
+        return false;
+    }
+    // 1 when the title was bought in this run (or the lists said it is owned).
+    virtual uint32_t GetBuyState(uint32_t /*magId*/) { return 0; }
+    // Puts an issue on the download list (kind 2: background download); the answer is
+    // ANS_ADDED_TO_LIST. Dispatcher thread.
+    virtual void AddMagToLoadingList(uint32_t /*issue*/, uint8_t /*kind*/) {}
+    // The cover picture stored in the issue's magazine file; false when there is none.
+    virtual bool GetCoverFromMag(uint32_t /*issue*/, std::vector<uint8_t>& /*bytes*/) {
+        return false;
+    }
     // Ends the foreground download; its file keeps what arrived. Dispatcher thread.
     virtual void StopStreamLoad() = 0;
     // Sends a change of the user's account; a null value keeps the stored one. 0 when all are
     // null (nothing sent). Dispatcher thread.
     virtual uint32_t ModifyUserInfo(const char* mobile, const char* password,
                                     const kjchar* nick) = 0;
+    // Sends a recommendation of the reader to count friends of that name and number (copied);
+    // 0 when it is refused (no name, no friend, a name too long): nothing is sent then.
+    // Dispatcher thread.
+    virtual uint32_t SetNominateFriendData(const kjchar* name, uint8_t count,
+                                           const char* number) = 0;
 
 protected:
     ~INetEntry() = default;

@@ -103,6 +103,7 @@ public:
 
     const char* GetSysImei() const { return m_imei; }
     void SetNetType(char type) { m_netType = static_cast<uint8_t>(type); }
+    uint8_t GetNetType() const { return m_netType; }
 
     // Byte i (0-3) of the two status arrays: the value, or 255 for a larger i. A set stores 1
     // for a non-zero on, else 0; 0 on success.

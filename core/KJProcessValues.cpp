@@ -1,5 +1,6 @@
 #include "core/KJProcessValues.h"
 
+#include "platform/LinkCheck.h"
 #include "platform/TAPI.h"
 
 #include <atomic>
@@ -30,6 +31,7 @@ void ResetProcessValues() {
     g_cardPath.store(nullptr);
     g_offlineTime.store(0);
     g_downNow.store(0);
+    LinkCheck::Reset();
 }
 
 int GetImei(uint8_t* buf) {
@@ -47,7 +49,7 @@ int GetImei(uint8_t* buf) {
 
 int IsGPRSConnect() { return 1; }
 
-int GPRSConnect(int32_t* /*status*/) { return 1; }
+int GPRSConnect(int32_t* /*status*/) { return LinkCheck::Check(); }
 
 int IsAvailData(uint32_t kind, uint32_t size) {
     switch (kind) {

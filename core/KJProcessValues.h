@@ -24,6 +24,7 @@ uint8_t GetDownNow();
 // client cannot start.
 int GetImei(uint8_t* buf);
 int IsGPRSConnect();
+// 0 while the device's link check fails; the status is left as the caller set it.
 int GPRSConnect(int32_t* status);
 
 // Kind 1 passes 3072-10240 bytes, kind 2 3072-262144, kind 3 up to 262144, others anything.

@@ -9,6 +9,8 @@
 #include "net/KJMediaLookup.h"
 #include "net/KJMoneyPackets.h"
 
+#include <memory>
+
 namespace {
 // The reader's handlers and its protocol.
 KJNetHandlers ReaderHandlers(IThreadTranslate* translate) {
@@ -73,6 +75,35 @@ bool KJNetEntry::GetMagFee(uint32_t magId, uint32_t& fee) {
     return true;
 }
 
+bool KJNetEntry::GetMagCharge(uint32_t magId, uint32_t& charge, uint32_t& fee) {
+    _MAG_FEE_INFO record{};
+    if (!Transaction()->GetMagFee(magId, &record)) {
+        return false;
+    }
+    charge = record.word4;
+    fee = record.fee;
+    return true;
+}
+
+uint32_t KJNetEntry::GetBuyState(uint32_t magId) {
+    return KJCommProtocol::GetInst()->GetBuyState(magId);
+}
+
+void KJNetEntry::AddMagToLoadingList(uint32_t issue, uint8_t kind) {
+    Transaction()->AddMagToLoadingList(issue, kind);
+}
+
+bool KJNetEntry::GetCoverFromMag(uint32_t issue, std::vector<uint8_t>& bytes) {
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    if (KJCommProtocol::GetInst()->GetCoverFromMag(issue, data, length) == 0 || data == nullptr) {
+        return false;
+    }
+    std::unique_ptr<uint8_t[]> owned(data);
+    bytes.assign(data, data + length);
+    return true;
+}
+
 void KJNetEntry::StopStreamLoad() { Transaction()->StopStreamLoad(); }
 
 void KJNetEntry::StartLoadMission(uint32_t id, uint8_t on) {
@@ -89,6 +120,11 @@ uint32_t KJNetEntry::ModifyUserInfo(const char* mobile, const char* password, co
     return Transaction()->ModifyUserInfo(mobile, password, nick);
 }
 
+uint32_t KJNetEntry::SetNominateFriendData(const kjchar* name, uint8_t count,
+                                           const char* number) {
+    return Transaction()->SetNominateFriendData(name, count, number);
+}
+
 void KJNetEntry::SetPagePriority(uint16_t index) { Transaction()->SetPagePriority(index); }
 
 void KJNetEntry::SetList2File(KJCommList* list, uint8_t kind) {
@@ -101,8 +137,4 @@ int KJNetEntry::GetMagFullName(uint32_t id, kjchar* out) {
 
 int KJNetEntry::GetMagName(uint32_t id, uint8_t lists, kjchar* out) {
     return KJCommProtocol::GetInst()->GetMagName(id, lists, out);
-}
-
-uint32_t KJNetEntry::GetCoverFromMag(uint32_t id, uint8_t*& data, uint32_t& length) {
-    return KJCommProtocol::GetInst()->GetCoverFromMag(id, data, length);
 }

@@ -22,12 +22,17 @@ public:
     void SetUrlClassID(const char* classId) override;
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
     bool GetMagFee(uint32_t magId, uint32_t& fee) override;
+    bool GetMagCharge(uint32_t magId, uint32_t& charge, uint32_t& fee) override;
+    uint32_t GetBuyState(uint32_t magId) override;
+    void AddMagToLoadingList(uint32_t issue, uint8_t kind) override;
+    bool GetCoverFromMag(uint32_t issue, std::vector<uint8_t>& bytes) override;
     void StopStreamLoad() override;
     void StartLoadMission(uint32_t id, uint8_t on) override;
     void SwapUp(int32_t index) override;
     void SwapDown(int32_t index) override;
     void DelLoadMission(uint32_t id) override;
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
+    uint32_t SetNominateFriendData(const kjchar* name, uint8_t count, const char* number) override;
 
     // PostMsg above serves the page lists too.
     void SetMagLoaded(uint32_t id, uint8_t flag) override;
@@ -35,7 +40,6 @@ public:
     void SetList2File(KJCommList* list, uint8_t kind) override;
     int GetMagFullName(uint32_t id, kjchar* out) override;
     int GetMagName(uint32_t id, uint8_t lists, kjchar* out) override;
-    uint32_t GetCoverFromMag(uint32_t id, uint8_t*& data, uint32_t& length) override;
 
 private:
     KJNetEntry() = default;

@@ -52,6 +52,11 @@ public:
     // The field that has the keyboard focus, or 255.
     uint8_t GetEditIdx() const { return m_mirror.Focused(); }
     uint8_t GetLastGetFocusIdx() const { return m_mirror.LastFocus(); }
+    // The field with the keyboard focus; while the window itself has none, the one given it last.
+    uint8_t GetActiveIdx() const {
+        const uint8_t focused = GetEditIdx();
+        return focused != KJEditMirror::kNoFocus ? focused : GetLastGetFocusIdx();
+    }
     // SetVisible of all five fields.
     void SetDisable(int visible);
     void SetEditIdx(uint8_t i);

@@ -17,11 +17,14 @@
 #include "net/KJListCache.h"
 #include "net/KJNetConfig.h"
 #include "net/KJNetDef.h"
+#include "screens/content/KJCatalogCopy.h"
 #include "screens/content/KJContentText.h"
 #include "screens/content/KJFeed.h"
 #include "screens/main/KJMain.h"
-#include "ui/UIList.h"
 #include "screens/main/KJNavID.h"
+#include "screens/main/KJTopUpPrompt.h"
+#include "screens/main/SelNetBoard.h"
+#include "ui/UIList.h"
 #include "ui/UIMsgID.h"
 #include "ui/UIScrollBar.h"
 #include "ui/UIStatic.h"
@@ -111,6 +114,7 @@ AllUIMan::~AllUIMan() {
     delete scrollBar;
     delete backStatic;
     DropCovers();
+    SelNetBoard::Drop(netSelBoard);
     if (KJTulVe::GetInst()->GetSysMSGHandle() == this) {
         KJTulVe::GetInst()->SetSysMSGHandle(nullptr);
     }
@@ -266,16 +270,7 @@ void AllUIMan::TakeClasses() {
 
 void AllUIMan::TakeCatalog() {
     curRecord = topRecord = bottomRecord = nullptr;
-    catalog.clear();
-    KJCommList* list = KJTulVe::GetInst()->GetMagCatalogList();
-    list->WithLock([&](KJCommList::Locked& l) {
-        for (uint16_t i = 0; i < l.Length(); ++i) {
-            if (auto* value = static_cast<const _MAG_CATALOG_ITEM*>(l.Value(i))) {
-                catalog.push_back(*value);
-            }
-        }
-        return 0;
-    });
+    catalog = KJCatalogCopy();
 }
 
 const _MAG_CATALOG_ITEM* AllUIMan::Record(int32_t i) const {
@@ -1116,6 +1111,7 @@ int AllUIMan::OnError(const _zTMSG& msg, bool& finished) {
 }
 
 int AllUIMan::OnSysMSGHandle(_zTMSG msg) {
+    KJTopUpPrompt::ShowOnBoard(msg, [this](int show, const kjchar* text) { AddTiShi(show, text); });
     switch (msg.id) {
     case ANS_LOGGED_IN:
         StartFlashAllUI(TiShi(91).c_str());
@@ -1133,6 +1129,13 @@ int AllUIMan::OnSysMSGHandle(_zTMSG msg) {
     case MSG_STORE_WRITE_FAILED:
         AddTiShi(1, TiShi(154).c_str());
         break;
+    case ANS_NET_FAILED:
+    case ANS_NET_DOWN:
+        netSelBoard = SelNetBoard::Open(netSelBoard, this, this, mainScreen);
+        return 1;
+    case NAV_NETSEL_CLOSED:
+        NetSelClosed(KJWord32(msg.p1));
+        return 1;
     case ANS_ERROR: {
         bool finished = false;
         const int r = OnError(msg, finished);
@@ -1149,6 +1152,28 @@ int AllUIMan::OnSysMSGHandle(_zTMSG msg) {
         return OnSysMSGHandleInternet(msg);
     }
     return InTabs(tab, 3) ? OnSysMSGHandleTab(tab, msg) : 1;
+}
+
+// The failed link check dropped this tab's requests: once connected they are asked again, or
+// the board would wait for lists that never come.
+void AllUIMan::NetSelClosed(uint32_t result) {
+    if (netSelBoard == nullptr) {
+        return;
+    }
+    SelNetBoard::Close(netSelBoard, this, mainScreen);
+    if (leftList != nullptr) {
+        SetFocusToUI(leftList, 1);
+    }
+    RePaintThis();
+    if (result != NETSEL_CONNECTED) {
+        return;
+    }
+    const uint8_t tab = Tab();
+    if (tab == TAB_INTERNET) {
+        PostMsgFindXML();
+    } else if (InTabs(tab, 3)) {
+        PostMsgFindLeftList();
+    }
 }
 
 int AllUIMan::OnSysMSGHandleTab(uint8_t tab, const _zTMSG& msg) {

@@ -23,6 +23,7 @@ class KJImage;
 class KJxml;
 class KJMain;
 class KJResImage;
+class SelNetBoard;
 class UIList;
 class UIScrollBar;
 class UIStatic;
@@ -140,6 +141,7 @@ private:
     bool OnScroll(int32_t value);
     // The handler family of the catalogue tabs, with T the tab.
     int OnUserMSGHandleTab(uint8_t tab, const _zTMSG& msg);
+    void NetSelClosed(uint32_t result);
     int OnSysMSGHandleTab(uint8_t tab, const _zTMSG& msg);
     int OnUserMSGHandleInternet(const _zTMSG& msg);
     int OnSysMSGHandleInternet(const _zTMSG& msg);
@@ -177,6 +179,8 @@ private:
     uint32_t tipShown = 0;
     std::u16string tipText;
     uint32_t flashStarted = 0;
+    // The access-point chooser while it is open.
+    SelNetBoard* netSelBoard = nullptr;
     std::vector<_MAG_CATALOG_ITEM> catalog;
     std::vector<_MAG_CLASS_INFO> classList;
     std::unique_ptr<KJxml> feedDoc;

@@ -130,7 +130,10 @@ downUIBoard::downUIBoard(KJMain* main, uint8_t startView, int16_t)
         StartFlashAllUI(TiShi(72).c_str());
     }
     balanceKnown = 0;
-    Post(REQ_BALANCE, 0, 0);
+    // Before the login has answered, a balance request would log in a second time.
+    if (KJGStatus::GetInst()->GetTulveIni().netMode == NETMODE_ONLINE) {
+        Post(REQ_BALANCE, 0, 0);
+    }
     if (GetUIErrCode() != 0) {
         SetUIErrCode(0);
         PostMSG(kOpenErrorMsg, 0, 0);
@@ -363,11 +366,16 @@ void downUIBoard::HidePanels(int32_t keep) {
     }
 }
 
+namespace {
+// Before the login has answered, a request would log in a second time.
+bool Online() { return KJGStatus::GetInst()->GetTulveIni().netMode == NETMODE_ONLINE; }
+} // namespace
+
 void downUIBoard::PostMsgFindNews() {
     KJTulVe::GetInst()->SetSysMSGHandle(this);
     // The stored list shows at once; a fresh one replaces it when it arrives.
     AddNews();
-    if (KJNewsPanel::RequestList() == 1) {
+    if (Online() && KJNewsPanel::RequestList() == 1) {
         StartFlashAllUI(TiShi(3).c_str());
     }
 }
@@ -383,7 +391,7 @@ void downUIBoard::SetNewsDisable() { news->SetNewsDisable(); }
 int16_t downUIBoard::GetRightSel() const { return news->GetRightSel(); }
 
 void downUIBoard::PostMsgFindCooperate() {
-    if (KJCoopPanel::RequestList() != 1) {
+    if (!Online() || KJCoopPanel::RequestList() != 1) {
         AddCooperateMedia();
         return;
     }
@@ -945,15 +953,12 @@ void downUIBoard::GetReadImage() {
     DropReadCover();
     readCover = new KJImage();
     readCoverPart = new KJResImage(readCover, _zTRECT{0, 0, 0, 0});
-    IMagNet* net = IMagNet::Installed();
-    uint8_t* data = nullptr;
-    uint32_t length = 0;
-    if (net != nullptr && net->GetCoverFromMag(id, data, length) != 0 &&
-        readCover->load(reinterpret_cast<const char*>(data), length, 0) != 0) {
+    INetEntry* net = INetEntry::Installed();
+    std::vector<uint8_t> bytes;
+    if (net != nullptr && net->GetCoverFromMag(id, bytes) &&
+        readCover->load(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<uint32_t>(bytes.size()), 0) != 0) {
         readCoverId = id;
-    }
-    delete[] data;
-    if (readCoverId != 0) {
         return;
     }
     const std::optional<_MAG_LOAD_LIST> record = Record(id);

@@ -166,12 +166,6 @@ void AddMoney::AddFields() {
     m_editor->SetFocus(kCardField, 1);
 }
 
-// The field with the keyboard focus; while the window itself has none, the one given it last.
-uint8_t AddMoney::FocusedField() const {
-    const uint8_t focused = m_editor->GetEditIdx();
-    return focused != KJEditMirror::kNoFocus ? focused : m_editor->GetLastGetFocusIdx();
-}
-
 void AddMoney::FieldsBack() {
     if (m_editor == nullptr) {
         return;
@@ -259,14 +253,7 @@ int AddMoney::MSGHandle(_zTMSG msg) {
     if (key == KEY_SOFT_RIGHT) {
         return m_frame->PressRight();
     }
-    if (m_editor != nullptr) {
-        const uint8_t focused = FocusedField();
-        if (key == KEY_DOWN && focused == kCardField) {
-            m_editor->SetFocus(kPasswordField, 1);
-        } else if (key == KEY_UP && focused == kPasswordField) {
-            m_editor->SetFocus(kCardField, 1);
-        }
-    }
+    KJAccountFrame::MoveBetweenFields(m_editor, kCardField, kPasswordField, key);
     return UIBoard::MSGHandle(msg);
 }
 
@@ -281,7 +268,7 @@ int AddMoney::OnUserMSGHandle(_zTMSG msg) {
     }
     Refresh();
     if (m_editor != nullptr) {
-        m_frame->SetRightLabel(Length(m_editor->GetEditText(FocusedField())) == 0
+        m_frame->SetRightLabel(Length(m_editor->GetEditText(m_editor->GetActiveIdx())) == 0
                                    ? KJAccountFrame::kBackText
                                    : KJAccountFrame::kDeleteText);
     }
@@ -300,16 +287,8 @@ int AddMoney::OnUserMSGHandle(_zTMSG msg) {
 
 // In the card page Back first empties the field last used; an empty one leaves the screen.
 void AddMoney::OnRightButton() {
-    if (m_editor != nullptr) {
-        const uint8_t field = m_editor->GetLastGetFocusIdx();
-        if ((field == kCardField || field == kPasswordField) &&
-            Length(m_editor->GetEditText(field)) != 0) {
-            const kjchar empty[] = {0};
-            m_editor->SetEditText(field, empty);
-            m_editor->SetFocus(field, 1);
-            m_frame->SetRightLabel(KJAccountFrame::kBackText);
-            return;
-        }
+    if (m_frame->EmptyLastField(m_editor, kCardField, kPasswordField)) {
+        return;
     }
     KJTulVe::GetInst()->SetSysMSGHandle(m_main);
     PostMSG(NAV_TOPUP_CLOSED, static_cast<uintptr_t>(m_mode), 0);

@@ -73,7 +73,6 @@ private:
     void AddFields();
     // Both fields shown again (empty), the focus on the card field then on the password field.
     void FieldsBack();
-    uint8_t FocusedField() const;
     void CloseBox();
     void OnRightButton();
     void OnLeftButton();

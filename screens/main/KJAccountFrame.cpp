@@ -7,6 +7,7 @@
 #include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
 #include "ui/BottomTimer.h"
+#include "ui/KJEditor.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
 #include "ui/UIStatic.h"
@@ -108,6 +109,35 @@ void KJAccountFrame::FollowField(size_t length) {
         SetRightLabel(kBackText);
     } else if (length == 1) {
         SetRightLabel(kDeleteText);
+    }
+}
+
+bool KJAccountFrame::EmptyLastField(KJEditor* editor, uint8_t first, uint8_t second) {
+    if (editor == nullptr) {
+        return false;
+    }
+    const uint8_t field = editor->GetLastGetFocusIdx();
+    const kjchar* text = field == first || field == second ? editor->GetEditText(field) : nullptr;
+    if (text == nullptr || *text == 0) {
+        return false;
+    }
+    const kjchar empty[] = {0};
+    editor->SetEditText(field, empty);
+    editor->SetFocus(field, 1);
+    SetRightLabel(kBackText);
+    return true;
+}
+
+void KJAccountFrame::MoveBetweenFields(KJEditor* editor, uint8_t first, uint8_t second,
+                                       uint32_t key) {
+    if (editor == nullptr) {
+        return;
+    }
+    const uint8_t focused = editor->GetActiveIdx();
+    if (key == KEY_DOWN && focused == first) {
+        editor->SetFocus(second, 1);
+    } else if (key == KEY_UP && focused == second) {
+        editor->SetFocus(first, 1);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class BottomTimer;
+class KJEditor;
 class KJScreenImage;
 class ShowInterface;
 class UIBoard;
@@ -47,6 +48,11 @@ public:
     void SetRightLabel(int16_t text);
     // The rule of the fields: empty shows Back, one character Delete, longer leaves the label.
     void FollowField(size_t length);
+    // Back's first step on a page of two fields: the one last given the focus, when it holds
+    // text, emptied and focused again, and the label back to Back. False when it was empty.
+    bool EmptyLastField(KJEditor* editor, uint8_t first, uint8_t second);
+    // Down on the first field focuses the second, Up on the second the first.
+    static void MoveBetweenFields(KJEditor* editor, uint8_t first, uint8_t second, uint32_t key);
     int16_t RightLabel() const { return m_rightText; }
     void SetTime(uint32_t hour, uint32_t minute);
     BottomTimer* Clock() const { return m_clock; }

@@ -78,8 +78,10 @@ constexpr int16_t kExitText = 77;
 constexpr int16_t kDeleteText = 200;
 constexpr _zTRECT kWholeScreen{0, 0, 240, 320};
 constexpr uint32_t kClockTick = 0x5503;
-// Pop-up items carried out here; the others come with their screens.
+// Pop-up items.
 constexpr uintptr_t kOnlineItem = 0;
+constexpr uintptr_t kRecommendItem = 1;
+constexpr uintptr_t kHelpItem = 2;
 constexpr uintptr_t kSettingsItem = 3;
 constexpr uintptr_t kSubMenuItem = 4;
 constexpr uintptr_t kSwitchUserItem = 5;
@@ -414,6 +416,18 @@ void KJMain::OpenHighLevel(int16_t mode) {
     ReMoveMain();
     m_highLevel = new HighLevel(this, mode);
     m_root->AddUI({0, 0}, m_highLevel, 0, 1);
+    m_root->SetFocusToUI(m_highLevel, 1);
+    m_reenterTab = 1;
+    m_root->RePaint();
+}
+
+// The sub-menu's help takes whichever settings screen is open rather than a second one.
+void KJMain::ShowHelp() {
+    ReMoveMain();
+    if (m_highLevel == nullptr) {
+        m_highLevel = new HighLevel(this, HIGHLEVEL_HELP);
+        m_root->AddUI({0, 0}, m_highLevel, 0, 1);
+    }
     m_root->SetFocusToUI(m_highLevel, 1);
     m_reenterTab = 1;
     m_root->RePaint();
@@ -1240,6 +1254,12 @@ void KJMain::OnPopupChoice(_zTMSG msg) {
     case kSwitchUserItem:
         KJGStatus::GetInst()->GotoReg(kRegSwitchUser, 0);
         break;
+    case kRecommendItem:
+        OpenHighLevel(HIGHLEVEL_RECOMMEND);
+        break;
+    case kHelpItem:
+        OpenHighLevel(HIGHLEVEL_HELP);
+        break;
     case kSettingsItem:
         OpenHighLevel(HIGHLEVEL_SETTINGS);
         break;
@@ -1248,9 +1268,9 @@ void KJMain::OnPopupChoice(_zTMSG msg) {
     }
 }
 
-// The help item comes with the settings screen.
 void KJMain::OnSubMenuChoice(uintptr_t item) {
     if (item == kSubHelpItem) {
+        ShowHelp();
         return;
     }
     if (item == kSmsMonthlyItem || item == kSmsTopUpItem) {

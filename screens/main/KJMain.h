@@ -162,6 +162,7 @@ private:
     void TipBoth(const kjchar* text);
     void CloseTopUp();
     void CloseHighLevel();
+    void ShowHelp();
     void ShowTip(const kjchar* text);
     void AddBookcase(int32_t startView);
     void MakeBookcase(int32_t startView);

@@ -18,6 +18,7 @@ constexpr uint32_t NAV_HIGHLEVEL_CLOSED = 0x2155; // the settings screen left
 constexpr uint32_t NAV_OPEN_SYSTEM_MESSAGE = 0x2160; // the bookcase's chosen system message
 constexpr uint32_t NAV_ASK_EXIT = 0x2162;         // exit button or right soft key
 constexpr uint32_t NAV_EDIT_ACCOUNT = 0x2163;     // p2 0 password, else mobile number
+constexpr uint32_t NAV_NETSEL_CLOSED = 0x2164;    // the access-point chooser: p1 result, p2 access point
 constexpr uint32_t NAV_OPEN_HOT_TITLE = 0x2165;   // the bookcase's hot list
 constexpr uint32_t NAV_HOT_TITLE_CLOSED = 0x2166; // the hot list's store page closed
 constexpr uint32_t NAV_TOPUP_CLOSED = 0x2167;     // p1 the top-up screen's mode

@@ -1,6 +1,7 @@
 #include "screens/main/KJTopUpPrompt.h"
 
 #include "core/IPayService.h"
+#include "core/KJGStatus.h"
 #include "net/KJNetDef.h"
 
 #include <string>
@@ -148,4 +149,26 @@ size_t KJTopUpPrompt::ComposeTip(const kjchar* text, kjchar (&out)[kTipUnits]) {
     }
     out[n] = 0;
     return n;
+}
+
+void KJTopUpPrompt::ShowOnBoard(const _zTMSG& answer,
+                                const std::function<void(int, const kjchar*)>& setTip) {
+    const KJPromptOutcome out =
+        Decide(answer, KJUserInfo::GetInst()->GetUserAccount(), KJPromptColumn::Boards);
+    if (!out.handled) {
+        return;
+    }
+    if (out.clear) {
+        setTip(0, nullptr);
+    }
+    const KJGStatus* status = KJGStatus::GetInst();
+    if (out.cardPaid) {
+        kjchar composed[kTipUnits] = {};
+        ComposeTip(status->GetTiShi(kCardPaidText), composed);
+        setTip(1, composed);
+        return;
+    }
+    if (out.tip != 0) {
+        setTip(1, status->GetTiShi(out.tip));
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 enum class KJPromptColumn : uint8_t { Boards, TopUpScreen };
 
@@ -37,6 +38,11 @@ public:
     static size_t ComposeBox(const kjchar* text, uint32_t amount, kjchar (&out)[kBoxUnits]);
     // The first nine characters of text.
     static size_t ComposeTip(const kjchar* text, kjchar (&out)[kTipUnits]);
+    // The section boards' routine, run first for every system message: the outcome for the
+    // account as it stands shown through the board's tip setter (show, text), which copies a
+    // text it keeps.
+    static void ShowOnBoard(const _zTMSG& answer,
+                            const std::function<void(int, const kjchar*)>& setTip);
 
 private:
     static void DecideError(const _zTMSG& answer, KJPromptColumn column, KJPromptOutcome& out);

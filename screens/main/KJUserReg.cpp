@@ -13,6 +13,8 @@
 #include "core/KJUserInfo.h"
 #include "core/kjstr.h"
 #include "net/KJNetDef.h"
+#include "screens/main/KJNavID.h"
+#include "screens/main/SelNetBoard.h"
 #include "ui/KJEditMirror.h"
 #include "ui/KJEditor.h"
 #include "ui/UIButton.h"
@@ -54,6 +56,8 @@ constexpr _zTPOINT kSuccessAt{16, 168};
 constexpr _zTSIZE kAutoWaitSize{168, 40};
 constexpr _zTPOINT kAutoWaitAt{48, 80};
 constexpr _zTPOINT kAutoKeepAt{16, 156};
+constexpr _zTSIZE kAutoAccessSize{195, 18};
+constexpr _zTPOINT kAutoAccessAt{30, 62};
 constexpr _zTPOINT kBoxAt{0, 190};
 constexpr _zTSIZE kArrowSize{15, 26};
 constexpr _zTPOINT kArrowAt{170, 58};
@@ -128,6 +132,8 @@ constexpr int16_t TXT_CREATING = 146;
 constexpr int16_t TIP_REGISTERING = 0;
 constexpr int16_t TIP_LOGGING_IN = 1;
 constexpr int16_t TIP_SAVING = 4;
+constexpr int16_t TIP_VIA_CMWAP = 121;
+constexpr int16_t TIP_VIA_CMNET = 122;
 
 enum : uint8_t { HINT_STATUS = 0, HINT_KEEP = 1, HINT_FIELD0 = 2, HINT_FIELD1 = 3, HINT_FIELD2 = 4 };
 
@@ -223,6 +229,7 @@ KJUserReg::~KJUserReg() {
     DeleteFlashReg();
     delete m_arrow;
     delete m_idList;
+    SelNetBoard::Drop(m_netSel);
     m_state = REGSTATE_NONE;
 }
 
@@ -290,10 +297,14 @@ int KJUserReg::GoAutoLog() {
     std::random_device source;
     snprintf(m_password, sizeof(m_password), "%u",
              static_cast<unsigned>(AutoPassword(static_cast<uint32_t>(source()))));
+    SendAutoLog();
+    return 1;
+}
+
+void KJUserReg::SendAutoLog() {
     if (INetEntry* net = INetEntry::Installed()) {
         net->SetUserData(LOGINKIND_AUTO, m_userId, m_password, m_mobile);
     }
-    return 1;
 }
 
 int KJUserReg::ParseUserId(const kjchar* text, uint32_t* id) {
@@ -528,6 +539,9 @@ void KJUserReg::Init(uint16_t state) {
         return;
     }
     m_state = state;
+    // The automatic registration page borrows the first field's hint for its access point.
+    m_hints[HINT_FIELD0]->AdjustArea(kHintSize);
+    m_hints[HINT_FIELD0]->SetStatusFont(kHintFont);
     switch (state) {
     case REGSTATE_REG_FORM:
         LoginInit();
@@ -1092,8 +1106,15 @@ void KJUserReg::AutoLogInit() {
     keep->AdjustArea(kSuccessSize);
     keep->SetStatusFont(kLabelFont);
     SetHint(HINT_KEEP, Text(TXT_KEEP_ACCOUNT));
+    UIStatus* access = m_hints[HINT_FIELD0];
+    access->AdjustArea(kAutoAccessSize);
+    access->SetStatusFont(kLabelFont);
+    SetHint(HINT_FIELD0, m_accessPoint == NETSEL_CMWAP   ? Status()->GetTiShi(TIP_VIA_CMWAP)
+                         : m_accessPoint == NETSEL_CMNET ? Status()->GetTiShi(TIP_VIA_CMNET)
+                                                         : nullptr);
     AddUI(kAutoWaitAt, wait, 0, 1);
     AddUI(kAutoKeepAt, keep, 0, 1);
+    AddUI(kAutoAccessAt, access, 0, 1);
     AddUI(kBackAt, m_back, 0, 1);
     AddUI(kOkAt, m_ok, 0, 1);
     StartFlashReg(Status()->GetTiShi(TIP_REGISTERING));
@@ -1777,10 +1798,48 @@ int KJUserReg::OnSysMSGHandle(_zTMSG msg) {
             m_flash->Run();
         }
         break;
+    case ANS_NET_DOWN:
+    case ANS_NET_FAILED:
+        m_netSel = SelNetBoard::Open(m_netSel, this, this, nullptr);
+        return 1;
+    case NAV_NETSEL_CLOSED:
+        return NetSelClosed(msg);
     default:
         break;
     }
     return Answer(msg);
+}
+
+int KJUserReg::NetSelClosed(_zTMSG msg) {
+    SelNetBoard::Close(m_netSel, this, nullptr);
+    const bool autoStart = m_type == REGTYPE_START && m_switchPos == 1;
+    const uint32_t result = KJWord32(msg.p1);
+    if (result == NETSEL_FAILED || result == NETSEL_CANCELLED) {
+        if (m_state == REGSTATE_NONE && autoStart) {
+            Quit();
+            return 1;
+        }
+        msg.id = ANS_ERROR;
+        if (m_state == REGSTATE_REG_SENDING || m_state == REGSTATE_LOGIN_SENDING ||
+            m_state == REGSTATE_AUTO_REG) {
+            msg.p2 = REQ_ACCOUNT;
+        } else if (m_state == REGSTATE_PWD_SENDING || m_state == REGSTATE_MOBILE_SENDING) {
+            msg.p2 = REQ_MODIFY_USER;
+        }
+        return Answer(msg);
+    }
+    const uint32_t access = KJWord32(msg.p2);
+    if (access == NETSEL_CMWAP || access == NETSEL_CMNET) {
+        m_accessPoint = static_cast<int>(access);
+    }
+    // The registration may have gone through while the chooser was up (the worker sends the
+    // dropped one again as the link comes up): a second start would only find the new account.
+    if (autoStart && m_state != REGSTATE_AUTO_REG_DONE && m_state != REGSTATE_REG_DONE) {
+        StopFlashReg();
+        Init(REGSTATE_AUTO_REG);
+        SendAutoLog();
+    }
+    return 1;
 }
 
 int KJUserReg::Answer(_zTMSG msg) {

@@ -15,6 +15,7 @@
 #include <string>
 
 class KJResImage;
+class SelNetBoard;
 class UIButton;
 class UICheckBox;
 class UICheckBoxHL;
@@ -103,6 +104,10 @@ public:
     ~KJUserReg() override;
 
     int GoAutoLog() override;
+    // The automatic registration with the password made last. The restart after the chooser
+    // sends it unchanged: the worker sends the dropped request again with the password the
+    // protocol holds, and the stored record must get the one the account was made with.
+    void SendAutoLog();
     void SendLoginMsg() override;
 
     // Enters a state; REGSTATE_NONE changes nothing.
@@ -147,6 +152,10 @@ public:
     uint32_t GetUserID() const { return m_userId; }
     // The network-use mode found when a switch-user board was made, or kNoSavedMode.
     uint8_t GetSavedNetMode() const { return m_savedNetMode; }
+    // The access-point chooser while it is open.
+    SelNetBoard* GetNetSel() const { return m_netSel; }
+    // The access point the chooser last connected with: 1 CMWAP, 2 CMNET, 0 none.
+    int GetAccessPoint() const { return m_accessPoint; }
 
     // The number behind an automatic registration's password: three to ten digits.
     static uint32_t AutoPassword(uint32_t random);
@@ -214,6 +223,8 @@ private:
     void ToggleDropDown();
     int ByState(_zTMSG msg);
     int Answer(_zTMSG msg);
+    // NAV_NETSEL_CLOSED: the chooser away, then its outcome.
+    int NetSelClosed(_zTMSG msg);
 
     // The groups of the states.
     void LoginInit();
@@ -269,6 +280,7 @@ private:
     UICheckBoxHL* m_switch = nullptr;
     UIButton* m_arrow = nullptr;
     UIListBox* m_idList = nullptr;
+    SelNetBoard* m_netSel = nullptr;
 
     uint8_t m_focusField = kNoField;
     uint8_t m_fieldCount = 0;
@@ -289,6 +301,7 @@ private:
     int m_fullRedraw = 0;
     int m_flashRunning = 0;
     int m_offline = 0;
+    int m_accessPoint = 0;
     uint8_t m_dropDown = 0;
     uint8_t m_savedNetMode = kNoSavedMode;
     // The status line panels keep the pointers they are given.

@@ -119,6 +119,9 @@ public:
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override {
         return m_transaction->ModifyUserInfo(mobile, password, nick);
     }
+    uint32_t SetNominateFriendData(const kjchar* name, uint8_t count, const char* number) override {
+        return m_transaction->SetNominateFriendData(name, count, number);
+    }
     void GetLoadMission() override { m_transaction->GetLoadMission(); }
     void HeartbeatConnectPro() override { m_protocol.HeartbeatConnectPro(); }
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override {

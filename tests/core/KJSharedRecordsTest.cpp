@@ -1,5 +1,7 @@
 // The settings record, the user record and the private settings are changed by the dispatcher
 // while the network worker saves them: every saved file (and every copy read) is one whole state.
+// The settings screen's save writes the settings record itself, at the same time as the worker's
+// idle save.
 #include "core/KJGStatus.h"
 #include "core/KJUserInfo.h"
 #include "tests/support/KJProgramDirFixture.h"
@@ -127,4 +129,35 @@ TEST_F(KJSharedRecordsTest, PrivateSettingsSavedWhileTheDispatcherChangesThem) {
             }
         });
     EXPECT_EQ(user->GetPrivateIni().continueMagId, kChanges);
+}
+
+// Each save of the settings screen moves storage and access point together (their sum stays 3);
+// the worker's idle saves run meanwhile through the same temporary file.
+TEST_F(KJSharedRecordsTest, SettingsScreenSavesAgainstIdleSaves) {
+    KJGStatus* status = KJGStatus::GetInst();
+    const auto whole = [&] {
+        const _zTTULVEINI saved = FromFile<_zTTULVEINI>(Saved("system/mainini.dat"));
+        EXPECT_EQ(saved.storageLocation + saved.accessPoint, 3);
+    };
+    status->ChangeTulveIni([](_zTTULVEINI& ini) {
+        ini.storageLocation = STORAGE_CARD;
+        ini.accessPoint = ACCESS_CMWAP;
+    });
+    ASSERT_EQ(status->WriteTulveIni(), 1);
+    SaveWhileChanging(
+        [&](uint32_t i) {
+            const auto access = static_cast<uint8_t>(i % 2 == 0 ? ACCESS_CMWAP : ACCESS_CMNET);
+            status->ChangeTulveIni([access](_zTTULVEINI& ini) {
+                ini.storageLocation = static_cast<uint8_t>(3 - access);
+                ini.accessPoint = access;
+            });
+            status->SetNetType(static_cast<char>(access));
+            ASSERT_EQ(status->WriteTulveIni(), 1);
+            whole();
+        },
+        [&] {
+            ASSERT_EQ(status->WriteTulveIni(), 1);
+            whole();
+        });
+    EXPECT_EQ(FromFile<_zTTULVEINI>(Saved("system/mainini.dat")).accessPoint, ACCESS_CMWAP);
 }

@@ -4,8 +4,12 @@
 
 #include "core/KJSkinTable.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 
+#include <functional>
+#include <set>
 #include <string>
 
 inline QImage Load(const std::string& path) {
@@ -26,4 +30,43 @@ inline QImage Sprite(uint16_t slot) {
         }
     }
     return {};
+}
+
+// How many pixels of r match.
+inline int Count(const QImage& image, const QRect& r,
+                 const std::function<bool(const QColor&)>& match) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            n += match(image.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// How many different colours r shows (a picture shows many, a plain fill one).
+inline size_t Colours(const QImage& image, const QRect& r) {
+    std::set<QRgb> seen;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            seen.insert(image.pixel(x, y));
+        }
+    }
+    return seen.size();
+}
+
+// The red of prices and names.
+inline bool Red(const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; }
+
+// Some pixel of the rectangle matches.
+inline bool AnyPixel(const QImage& image, const QRect& r,
+                     const std::function<bool(const QColor&)>& match) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (match(image.pixelColor(x, y))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 // The real kjreader on a fresh device against the local service: the automatic registration page,
 // the new account's page with its generated password, the change of that password, and a second
 // start that logs in with the new one; and a device the service already knows.
+#include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderFixture.h"
 
 #include <QCryptographicHash>
@@ -27,14 +28,7 @@ protected:
     }
     // Some pixel of the rectangle is not the form's grey.
     static bool Drawn(const QImage& image, const QRect& r) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int x = r.left(); x <= r.right(); ++x) {
-                if (image.pixelColor(x, y) != kGrey) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        return AnyPixel(image, r, [](const QColor& c) { return c != kGrey; });
     }
 };
 
@@ -49,8 +43,9 @@ TEST_F(ReaderAutoReg, AFreshDeviceRegistersAndChangesTheGeneratedPassword) {
          "wait 2500", DumpStep("changed"), "key softleft", "wait 1000", DumpStep("main"),
          "quit"},
         12000);
+    // The main screen's bookcase asks for the balance last.
     ASSERT_EQ(Commands(), (std::vector<std::string>{"get-all-user-id", "register", "login",
-                                                    "modify-user"}))
+                                                    "modify-user", "get-balance"}))
         << run.out;
     std::vector<std::string> registers = LinesOf("register");
     EXPECT_NE(registers[0].find("\"user\": 0,"), std::string::npos) << registers[0];

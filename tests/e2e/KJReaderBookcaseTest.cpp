@@ -5,8 +5,11 @@
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderLoggedIn.h"
 
+#include <QColor>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +23,82 @@ constexpr uint32_t kTitle = 302;
 // The middle of a tab list row on the screen.
 std::string TabRow(int row) { return "tap 30 " + std::to_string(50 + row * 21); }
 
-class ReaderBookcase : public KJReaderLoggedIn {
+// Pixels of r that are neither white nor near white: something is drawn there.
+int Drawn(const QImage& img, const QRect& r) {
+    return Count(img, r, [](const QColor& c) {
+        return c.red() < 200 || c.green() < 200 || c.blue() < 200;
+    });
+}
+
+// The share of the sprite's opaque pixels that the dump shows at (x, y).
+double SpriteAt(const QImage& dump, uint16_t slot, int x, int y) {
+    const QImage s = Sprite(slot);
+    int opaque = 0;
+    int same = 0;
+    for (int j = 0; j < s.height(); ++j) {
+        for (int i = 0; i < s.width(); ++i) {
+            const QRgb p = s.pixel(i, j);
+            if (qAlpha(p) == 255) {
+                ++opaque;
+                same += (dump.pixel(x + i, y + j) & 0xFFFFFF) == (p & 0xFFFFFF) ? 1 : 0;
+            }
+        }
+    }
+    return opaque == 0 ? 0 : static_cast<double>(same) / opaque;
+}
+
+// The download list's first row shows its picture somewhere along the row's left end.
+double RowIcon(const QImage& dump, uint16_t slot) {
+    double best = 0;
+    for (int y = 38; y < 62; ++y) {
+        for (int x = 71; x < 90; ++x) {
+            best = std::max(best, SpriteAt(dump, slot, x, y));
+        }
+    }
+    return best;
+}
+
+// Registered on the demo service, as every bookcase run begins.
+class ReaderOnDemo : public KJReaderLoggedIn {
 protected:
     void SetUp() override {
         KJReaderLoggedIn::SetUp();
         StartService(false);
         FirstRun(kModes[0], 3000);
+    }
+};
+
+// Tab 1, the hot list, down to the fourth hot title (Tidewater, charged, not bought), OK; its
+// page's download through the buy box; back to tab 0.
+TEST_F(ReaderOnDemo, AnIssueBoughtOnTheStorePageDownloadsInTheBookcase) {
+    LoggedIn({"key right", "wait 1500", "key select", "wait 300", "key right", "wait 300",
+              "key down", "wait 200", "key down", "wait 200", "key down", "wait 300",
+              "key select", "wait 2500", "key down", "wait 300", "key select", "wait 800",
+              "key select", "wait 300", "tap 210 308", "wait 1000", "tap 30 17", "wait 800",
+              TabRow(4), "wait 300", DumpStep("queue"), "wait 8000", DumpStep("done"),
+              TabRow(3), "wait 600", DumpStep("downloaded"), "tap 109 272", "wait 2500",
+              DumpStep("reading"), "quit"},
+             20000);
+    const QImage queue = Image("queue");
+    const QImage done = Image("done");
+    const QImage downloaded = Image("downloaded");
+    const QImage reading = Image("reading");
+    for (const QImage* dump : {&queue, &done, &downloaded, &reading}) {
+        ASSERT_EQ(dump->size(), QSize(240, 320));
+    }
+    EXPECT_GT(RowIcon(queue, 107), 0.9) << "row 0 runs";
+    // The pause button at the first place of the button board (69, 218 in the board).
+    EXPECT_GT(SpriteAt(queue, 121, 74, 252), 0.9) << "the pause button";
+    EXPECT_LT(RowIcon(done, 107), 0.5) << "the finished issue left the list";
+    EXPECT_LT(RowIcon(done, 106), 0.5);
+    EXPECT_GT(Drawn(downloaded, QRect(111, 40, 60, 80)), 2000) << "its cover";
+    EXPECT_TRUE(Differ(downloaded, reading, QRect(0, 40, 240, 240))) << "the reading screen";
+}
+
+class ReaderBookcase : public ReaderOnDemo {
+protected:
+    void SetUp() override {
+        ReaderOnDemo::SetUp();
         const std::string user = std::to_string(StoredUser());
         ASSERT_NE(user, "0");
         _MAG_LOAD_LIST r{};
@@ -50,23 +123,12 @@ protected:
         std::filesystem::copy_file(std::string(KJ_DIST_DIR) + "/demo/HearthNo.1.tpub",
                                    mag + "/HearthNo.1.tpub");
     }
-    // Pixels of r that are neither white nor near white: something is drawn there.
-    static int Drawn(const QImage& img, const QRect& r) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const QRgb p = img.pixel(x, y);
-                n += qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200 ? 1 : 0;
-            }
-        }
-        return n;
-    }
 };
 
 TEST_F(ReaderBookcase, OpenedIssueShowsItsCoverOpensAndContinuesAtThePageLeft) {
     LoggedIn({DumpStep("start"), TabRow(2), "wait 400", DumpStep("opened"), "tap 109 272",
               "wait 1500", DumpStep("reading"), "tap 236 310", "wait 400", "tap 236 310",
-              "wait 400", DumpStep("page"), "tap 3 3", "wait 300", DumpStep("menu"), "tap 40 36", "wait 2500",
+              "wait 400", DumpStep("page"), "tap 3 3", "wait 300", "tap 40 36", "wait 2500",
               DumpStep("back"), TabRow(1), "wait 400", DumpStep("continue"), "tap 145 166",
               "wait 1500", DumpStep("again"), "quit"},
              12000);
@@ -74,7 +136,6 @@ TEST_F(ReaderBookcase, OpenedIssueShowsItsCoverOpensAndContinuesAtThePageLeft) {
     const QImage opened = Image("opened");
     const QImage reading = Image("reading");
     const QImage page = Image("page");
-    const QImage menu = Image("menu");
     const QImage back = Image("back");
     const QImage resumed = Image("continue");
     const QImage again = Image("again");

@@ -1,5 +1,6 @@
 // The real kjreader logged in against the local service with the demo catalogue: the content
 // board of the catalogue tabs filled from the service, moved with keys, seen in the dumps.
+#include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderFixture.h"
 
 #include <QColor>
@@ -29,28 +30,6 @@ bool Near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 &&
            std::abs(a.blue() - b.blue()) < 8;
 }
-
-int Count(const QImage& image, const QRect& r, const std::function<bool(const QColor&)>& match) {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            n += match(image.pixelColor(x, y)) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
-size_t Colours(const QImage& image, const QRect& r) {
-    std::set<QRgb> seen;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            seen.insert(image.pixel(x, y));
-        }
-    }
-    return seen.size();
-}
-
-bool Red(const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; }
 
 class ReaderCatalogue : public KJReaderFixture {};
 

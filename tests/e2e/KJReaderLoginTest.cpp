@@ -74,7 +74,9 @@ TEST_F(ReaderLogin, WrongPasswordShowsItsBoxThenTheRightOneOpensTheMainScreen) {
                                "wait 500", DumpStep("again"), "type " + std::string(kDemoPassword), "wait 300",
                                "key select", "wait 2500", DumpStep("main"), "quit"});
     KJReaderRun run = RunReader(steps, 9000);
-    EXPECT_EQ(Commands(), (std::vector<std::string>{"login", "login"})) << run.out << run.err;
+    // The second login opens the main screen, whose bookcase asks for the balance.
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"login", "login", "get-balance"}))
+        << run.out << run.err;
 
     QImage form = Image("form");
     ASSERT_FALSE(form.isNull());
@@ -121,7 +123,8 @@ TEST_F(ReaderLogin, ARefusedUserIsToldSoAndMayTryAgain) {
     }
     steps.insert(steps.end(), {"wait 1000", DumpStep("main"), "quit"});
     KJReaderRun run = RunReader(steps, 9000);
-    EXPECT_EQ(Commands(true), (std::vector<std::string>{"login!", "login"})) << run.out;
+    EXPECT_EQ(Commands(true), (std::vector<std::string>{"login!", "login", "get-balance"}))
+        << run.out;
     QImage form = Image("form");
     QImage refused = Image("refused");
     QImage again = Image("again");

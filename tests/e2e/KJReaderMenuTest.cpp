@@ -70,12 +70,13 @@ TEST_F(ReaderMenu, SwitchUserLeavesTheMainScreen) {
     for (int i = 0; i < 5; ++i) {
         steps.push_back("key down");
     }
-    steps.insert(steps.end(), {"key select", "wait 800", "key softleft", "wait 300",
-                               "dump " + Dump("after"), "quit"});
+    steps.insert(steps.end(), {"key select", "wait 800", "dump " + Dump("registration"),
+                               "key softleft", "wait 300", "dump " + Dump("after"), "quit"});
     LoggedIn(steps, 3000);
     QImage after = Image("after");
     ASSERT_FALSE(after.isNull());
-    EXPECT_FALSE(Differ(Image("before"), after, kPopup)) << "no menu opens any more";
+    EXPECT_TRUE(Differ(Image("before"), after, kPopup)) << "the main screen gave way";
+    EXPECT_FALSE(Differ(Image("registration"), after, kPopup)) << "no menu opens any more";
 }
 
 // A refused automatic login leaves item 0 on "go online"; choosing it logs in again with the

@@ -405,6 +405,22 @@ TEST_F(Transaction, PeriodicWorkBeforeAnyRequestLeavesTheLinkDown) {
     EXPECT_EQ(Answers(ANS_NET_UP).size(), 1u);
 }
 
+// The link check fails once: the queue is dropped and the screens hear it; the retry brings the
+// link up and the dropped automatic registration reaches the handler once.
+TEST_F(Transaction, AFailedLinkCheckDropsTheQueueAndTheRetrySendsTheRegistrationOnce) {
+    std::ofstream(DeviceRoot::Map("/device.conf")) << "link_check_failures=1\n";
+    StartIdle();
+    transaction->PostMsg(REQ_ACCOUNT, LOGINKIND_AUTO, 0, PRIO_NORMAL);
+    ASSERT_TRUE(WaitAnswers(ANS_NET_DOWN, 1));
+    EXPECT_TRUE(Answers(ANS_NET_UP).empty());
+    EXPECT_EQ(transaction->GetMessageSize(), 0u);
+    transaction->PostMsg(REQ_NET_RETRY, 0, 0, 1);
+    ASSERT_TRUE(WaitAnswers(ANS_NET_RETRY_OK, 1));
+    EXPECT_EQ(Handled(1), std::vector<uintptr_t>{LOGINKIND_AUTO});
+    EXPECT_EQ(Answers(ANS_NET_DOWN).size(), 1u);
+    EXPECT_EQ(Answers(ANS_NET_UP).size(), 2u) << "the link coming up, then the retry's answer";
+}
+
 TEST_F(Transaction, LinkRequestsAnswerTheScreens) {
     StartIdle();
     transaction->PostMsg(REQ_BALANCE, 1, 0, PRIO_NORMAL);

@@ -14,6 +14,7 @@
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
 #include "tests/screens/KJFakeSectionBoards.h"
+#include "tests/screens/KJEditorWindow.h"
 #include "tests/screens/KJMainFixture.h"
 #include "tests/support/KJRecordingSeams.h"
 #include "ui/BottomTimer.h"
@@ -24,9 +25,6 @@
 #include "ui/UIMsgID.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -65,6 +63,7 @@ public:
     void SetUrlClassID(const char*) override {}
     void StopStreamLoad() override {}
     uint32_t ModifyUserInfo(const char*, const char*, const kjchar*) override { return 0; }
+    uint32_t SetNominateFriendData(const kjchar*, uint8_t, const char*) override { return 0; }
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t, uint32_t priority) override {
         Post post{id, priority, id == REQ_PAY_BY_CARD, {}};
         if (post.card) {
@@ -81,20 +80,14 @@ public:
 class AddMoneyTest : public KJMainFixture {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        app = std::make_unique<QApplication>(argc, argv);
+        fields.Start();
         KJMainFixture::SetUp();
-        window = std::make_unique<QWidget>();
-        window->resize(240, 320);
-        editor = KJEditor::Create(window.get());
+        editor = fields.Attach();
         KJUserInfo::GetInst()->SetUserID(10042);
     }
     void TearDown() override {
         KJMainFixture::TearDown();
-        window.reset();
-        app.reset();
+        fields.End();
     }
     // The main screen on tab, the account record set, then the screen in mode.
     void Open(int16_t mode, uint8_t subscribed = 0, uint8_t cancellable = 0, uint8_t tab = TAB_MAGAZINE,
@@ -165,11 +158,7 @@ protected:
         KJTulVe::GetInst()->HandleMSG({UMSG_EDIT_CHANGED, field, field, 0});
     }
 
-    int argc = 1;
-    char arg0[8] = "kjtest";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<QWidget> window;
+    KJEditorWindow fields;
     KJEditor* editor = nullptr;
     KJTakingNet net;
     KJCallLog boards;

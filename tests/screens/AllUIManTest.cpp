@@ -5,12 +5,14 @@
 #include "core/KJMsgID.h"
 #include "core/KJStats.h"
 #include "core/KJTulVe.h"
+#include "core/KJUserInfo.h"
 #include "net/KJNetDef.h"
 #include "screens/content/AllUIMan.h"
 #include "screens/content/KJContentText.h"
 #include "screens/main/ISectionBoardMaker.h"
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
+#include "screens/main/SelNetBoard.h"
 #include "tests/screens/KJContentBoardMaker.h"
 #include "tests/screens/KJMainFixture.h"
 #include "tests/support/KJCatalogueLists.h"
@@ -480,6 +482,92 @@ TEST_F(ContentBoard, FailedListsShowTheirTipAndStopWaiting) {
     EXPECT_EQ(Board()->GetTipText(), u"Tip154");
     Answer(ANS_FRONT_PROGRESS, 1, 1);
     EXPECT_EQ(net.Take(), std::vector<std::string>{"StopStreamLoad"});
+}
+
+} // namespace
+
+namespace {
+
+// A link that fails before a request: the chooser covers the board and the main screen's bar
+// until it closes.
+TEST_F(ContentBoard, TheChooserCoversTheBoardUntilItCloses) {
+    const struct {
+        uint32_t failure;
+        uintptr_t result;
+        std::vector<std::string> asked; // once closed
+    } table[] = {{ANS_NET_DOWN, NETSEL_CONNECTED, {"PostMsg 0x400a 1 0 3", "PostMsg 0x4002 1 2 3"}},
+                 {ANS_NET_FAILED, NETSEL_CANCELLED, {}},
+                 {ANS_NET_DOWN, NETSEL_FAILED, {}}};
+    for (const auto& c : table) {
+        const uint32_t failure = c.failure;
+        KJFillClassList({{u"Sea", 3}, {u"Food", 2}});
+        KJFillCatalogList(KJNumberedTitles(3));
+        Open(TAB_MAGAZINE);
+        AllUIMan* board = Board();
+        EXPECT_EQ(Answer(failure, 0, 0), 1);
+        auto* chooser = dynamic_cast<SelNetBoard*>(KJTulVe::GetInst()->GetSysMSGHandle());
+        ASSERT_NE(chooser, nullptr) << std::hex << failure;
+        EXPECT_EQ(KJGStatus::GetInst()->GetModal(), 1);
+        EXPECT_FALSE(Shown(board));
+        EXPECT_FALSE(Shown(main->GetMenuBar()));
+        EXPECT_EQ(main->GetMenuBar()->IsDisable(), 0);
+        EXPECT_TRUE(main->IsNetSelOpen());
+        EXPECT_TRUE(chooser->IsFocus());
+        EXPECT_EQ(Answer(ANS_NET_DOWN, 0, 0), 1) << "a second failure reaches the chooser";
+        EXPECT_EQ(chooser->GetState(), SelNetBoard::STATE_FAILED);
+        KJTulVe::GetInst()->SetSysMSGHandle(board);
+        net.Take();
+        EXPECT_EQ(Answer(NAV_NETSEL_CLOSED, c.result, NETSEL_CMWAP), 1);
+        EXPECT_EQ(net.Take(), c.asked) << "the requests the failed check dropped";
+        EXPECT_EQ(KJGStatus::GetInst()->GetModal(), 0);
+        EXPECT_TRUE(Shown(board));
+        EXPECT_TRUE(Shown(main->GetMenuBar()));
+        EXPECT_EQ(main->GetMenuBar()->IsDisable(), 1);
+        EXPECT_FALSE(main->IsNetSelOpen());
+        EXPECT_TRUE(board->IsFocus());
+        EXPECT_TRUE(board->GetLeftList()->IsFocus());
+        EXPECT_EQ(root->Root()->GetUI(SelNetBoard::kBoardId), nullptr);
+        EXPECT_EQ(Answer(NAV_NETSEL_CLOSED, NETSEL_CONNECTED, NETSEL_CMWAP), 1);
+        EXPECT_TRUE(net.Take().empty()) << "a late second close finds nothing to close";
+    }
+}
+
+// The payment prompts run first for every message; the board's own handling follows.
+TEST_F(ContentBoard, PaymentAnswersBecomeTheBoardsTip) {
+    const struct {
+        uint32_t id;
+        uintptr_t p1;
+        uintptr_t p2;
+        uint8_t subscribed;
+        uint8_t cancellable;
+        const char16_t* tip; // after a payment tip was shown
+    } table[] = {
+        {ANS_ERROR, PAYERR_NO_SERVICE_NUMBER, REQ_PAY_BY_CARD, 0, 0, u"Tip170"},
+        {ANS_ERROR, NETERR_CARD_135, REQ_PAY_BY_CARD, 0, 0, u"Tip180"},
+        {ANS_ERROR, 7, REQ_MAG_PICS, 0, 0, u""},
+        {ANS_ERROR, NETERR_CONNECT_FAILED, REQ_APPLY_VIP, 0, 0, u"Tip111"},
+        {ANS_VIP_APPLIED, 0, 0, 0, 0, u"Tip174"},
+        {ANS_VIP_CANCELLED, 0, 0, 1, 0, u"Tip179"},
+        {ANS_VIP_CANCELLED, 0, 0, 1, 1, u"Tip159"},
+        {ANS_CARD_PAID, 0, 0, 0, 0, u"Tip173"},
+        {ANS_PAY_DONE, PAYOP_SMS_TOPUP, 0, 0, 0, u"Tip158"},
+        {ANS_PAY_DONE, PAYOP_SMS_MONTHLY_CANCEL, 0, 2, 0, u""},
+        {ANS_PAY_DONE, PAYOP_SMS_MONTHLY_CANCEL, 0, 1, 1, u"Tip163"},
+        {ANS_LIST_PICS, TAB_NEWSPAPER, 0, 0, 0, u"Tip174"},
+    };
+    KJFillClassList({{u"Sea", 3}});
+    KJFillCatalogList(KJNumberedTitles(3));
+    Open(TAB_MAGAZINE);
+    for (const auto& c : table) {
+        _GET_BALANCE_ACK account{};
+        account.smsSubscribed = c.subscribed;
+        account.cancellable = c.cancellable;
+        KJUserInfo::GetInst()->SetUserAccount(account);
+        Answer(ANS_VIP_APPLIED, 0, 0);
+        ASSERT_EQ(Board()->GetTipText(), u"Tip174");
+        Answer(c.id, c.p1, c.p2);
+        EXPECT_EQ(Board()->GetTipText(), c.tip) << std::hex << c.id << " " << std::dec << c.p1;
+    }
 }
 
 } // namespace

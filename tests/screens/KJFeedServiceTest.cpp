@@ -55,6 +55,9 @@ public:
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override {
         return m_t->ModifyUserInfo(mobile, password, nick);
     }
+    uint32_t SetNominateFriendData(const kjchar* name, uint8_t count, const char* number) override {
+        return m_t->SetNominateFriendData(name, count, number);
+    }
 
 private:
     KJCommTransaction* m_t;

@@ -6,6 +6,7 @@
 #include "core/KJProcessValues.h"
 #include "core/KJStats.h"
 #include "core/KJTulVe.h"
+#include "screens/main/HighLevel.h"
 #include "screens/main/KJMain.h"
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
@@ -213,13 +214,16 @@ TEST_F(KJMainMenuTest, MenusOpenAndClose) {
         EXPECT_FALSE(PopupUp());
         EXPECT_EQ(Bar()->GetFocusButIndex(), TAB_MAGAZINE);
 
-        // A choice closes the menu (items 1 to 3 have no screen of their own here).
+        // A choice closes the menu; item 1's recommend screen is closed again at once.
         Key(KEY_SOFT_LEFT);
         Key(KEY_DOWN);
         EXPECT_EQ(Popup()->GetIndex(), 1);
         Key(KEY_SOFT_LEFT);
         EXPECT_FALSE(PopupUp());
         EXPECT_EQ(Popup()->GetIndex(), 1);
+        ASSERT_NE(main->GetHighLevel(), nullptr);
+        EXPECT_EQ(main->GetHighLevel()->GetMode(), HIGHLEVEL_RECOMMEND);
+        main->OnSysMSGHandle({NAV_HIGHLEVEL_CLOSED, 0, 0, 0});
 
         // Right on item 4 opens the sub-menu (not in the reduced menu), Left goes back.
         Key(KEY_SOFT_LEFT);
@@ -283,7 +287,7 @@ TEST_F(KJMainMenuTest, TapsAtTheDrawnEdges) {
         if (c.chosen) {
             EXPECT_EQ(Popup()->GetIndex(), c.row);
         }
-        // Row 3 opens the settings screen: back to the tabs for the next tap.
+        // Rows 1 to 3 open the settings screen: back to the tabs for the next tap.
         if (main->GetHighLevel() != nullptr) {
             main->OnSysMSGHandle({NAV_HIGHLEVEL_CLOSED, 0, 0, 0});
         }

@@ -7,7 +7,9 @@
 #include "core/KJTulVe.h"
 #include "net/KJNetDef.h"
 #include "platform/ZApplication.h"
+#include "screens/main/KJNavID.h"
 #include "screens/main/KJUserReg.h"
+#include "screens/main/SelNetBoard.h"
 #include "tests/support/KJFakeScreens.h"
 #include "tests/support/KJRecordingSeams.h"
 #include "tests/support/KJStoredUser.h"
@@ -596,6 +598,123 @@ TEST_F(KJUserRegBoard, BackOnTheChangeFormsEmptiesThenLeavesWithoutARequest) {
         Drop();
         KJGStatus::GetInst()->DeleteScreens();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The board in a state that waits for the network: 8 a login, 11 the automatic registration,
+// 13 and 16 a change.
+struct Waiting {
+    uint8_t type;
+    int32_t switchPos;
+    uint16_t state;
+};
+
+class KJUserRegChooser : public KJUserRegBoard {
+protected:
+    void Reach(const Waiting& w) {
+        Build(w.type, w.switchPos);
+        if (w.state == REGSTATE_LOGIN_SENDING) {
+            LogIn("10000", "secret");
+        } else if (w.state == REGSTATE_PWD_SENDING) {
+            Type(0, "abc");
+            Type(1, "abc");
+            Click(KJUserReg::kOkId);
+        } else if (w.state == REGSTATE_MOBILE_SENDING) {
+            Type(0, "13912345678");
+            Click(KJUserReg::kOkId);
+        }
+        ASSERT_EQ(board->GetState(), w.state);
+    }
+    // The link failed: the chooser comes up over the board.
+    void LinkDown(uintptr_t id) {
+        ASSERT_EQ(Sys(id), 1);
+        ASSERT_NE(board->GetNetSel(), nullptr);
+        EXPECT_FALSE(board->IsVisible());
+        EXPECT_EQ(KJGStatus::GetInst()->GetModal(), 1);
+        EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(), board->GetNetSel());
+        EXPECT_TRUE(Draws("Tip107"));
+        EXPECT_FALSE(Draws("T63")) << "the board draws nothing under the chooser";
+    }
+    // The chooser's close as the chooser reports it (the receiver role back first).
+    int Closed(uintptr_t result, uintptr_t access) {
+        KJTulVe::GetInst()->SetSysMSGHandle(board.get());
+        const int handled = Sys(NAV_NETSEL_CLOSED, result, access);
+        EXPECT_EQ(board->GetNetSel(), nullptr);
+        EXPECT_TRUE(board->IsVisible());
+        EXPECT_EQ(KJGStatus::GetInst()->GetModal(), 0);
+        EXPECT_FALSE(Draws("Tip107"));
+        return handled;
+    }
+};
+
+// A failed or cancelled chooser is the failure of the request the board waits for.
+TEST_F(KJUserRegChooser, AFailedOrCancelledCloseIsTheWaitedRequestsFailure) {
+    const struct {
+        Waiting at;
+        uintptr_t result;
+        uint16_t after;
+    } table[] = {
+        {{REGTYPE_START, 1, REGSTATE_AUTO_REG}, NETSEL_CANCELLED, REGSTATE_REG_FORM},
+        {{REGTYPE_START, 1, REGSTATE_AUTO_REG}, NETSEL_FAILED, REGSTATE_REG_FORM},
+        {{REGTYPE_START, 0, REGSTATE_LOGIN_SENDING}, NETSEL_CANCELLED, REGSTATE_LOGIN_FAILED},
+        {{REGTYPE_EDIT_PASSWORD, 0, REGSTATE_PWD_SENDING}, NETSEL_FAILED, REGSTATE_PWD_FAILED},
+        {{REGTYPE_EDIT_MOBILE, 0, REGSTATE_MOBILE_SENDING}, NETSEL_CANCELLED,
+         REGSTATE_MOBILE_FAILED},
+    };
+    for (const auto& c : table) {
+        Reach(c.at);
+        LinkDown(c.result == NETSEL_FAILED ? ANS_NET_FAILED : ANS_NET_DOWN);
+        net.Take();
+        EXPECT_EQ(Closed(c.result, 0), 1);
+        EXPECT_EQ(board->GetState(), c.after) << c.at.state;
+        EXPECT_TRUE(net.Take().empty()) << "nothing is sent again";
+    }
+}
+
+TEST_F(KJUserRegChooser, AConnectedCloseStartsTheAutomaticRegistrationAgain) {
+    Reach({REGTYPE_START, 1, REGSTATE_AUTO_REG});
+    const std::string first = board->GetPassword();
+    net.Take();
+    LinkDown(ANS_NET_DOWN);
+    EXPECT_EQ(Closed(NETSEL_CONNECTED, NETSEL_CMNET), 1);
+    EXPECT_EQ(board->GetState(), REGSTATE_AUTO_REG);
+    EXPECT_EQ(board->GetAccessPoint(), 2);
+    EXPECT_EQ(net.Take(), std::vector<std::string>{"SetUserData 3 0 " + first + " "})
+        << "the password the dropped request carried";
+    EXPECT_TRUE(Draws("Tip122"));
+    EXPECT_TRUE(Draws("T146"));
+    ASSERT_TRUE(KJStoreUser(10077, first.c_str(), 0));
+    EXPECT_EQ(Sys(ANS_REGISTERED), 1);
+    EXPECT_EQ(board->GetState(), REGSTATE_AUTO_REG_DONE);
+}
+
+// The worker sends the dropped registration again as the link comes up; its answer may beat the
+// chooser's close.
+TEST_F(KJUserRegChooser, ARegistrationDoneUnderTheChooserIsNotStartedAgain) {
+    Reach({REGTYPE_START, 1, REGSTATE_AUTO_REG});
+    LinkDown(ANS_NET_DOWN);
+    KJTulVe::GetInst()->SetSysMSGHandle(board.get());
+    ASSERT_TRUE(KJStoreUser(10077, "4711", 0));
+    EXPECT_EQ(Sys(ANS_REGISTERED), 1);
+    net.Take();
+    EXPECT_EQ(Closed(NETSEL_CONNECTED, NETSEL_CMWAP), 1);
+    EXPECT_EQ(board->GetState(), REGSTATE_AUTO_REG_DONE);
+    EXPECT_TRUE(net.Take().empty());
+    EXPECT_TRUE(Shows(u"4711"));
+}
+
+TEST_F(KJUserRegChooser, AConnectedCloseElsewhereOnlyGivesTheBoardBack) {
+    Reach({REGTYPE_SWITCH_USER, 0, REGSTATE_LOGIN_FORM});
+    LinkDown(ANS_NET_DOWN);
+    net.Take();
+    EXPECT_EQ(Closed(NETSEL_CONNECTED, NETSEL_CMWAP), 1);
+    EXPECT_EQ(board->GetState(), REGSTATE_LOGIN_FORM);
+    EXPECT_EQ(board->GetAccessPoint(), 1);
+    EXPECT_TRUE(net.Take().empty());
+    EXPECT_TRUE(Draws("T31"));
 }
 
 } // namespace

@@ -177,11 +177,13 @@ TEST_F(Bookcase, TabListHasSevenOrEightRowsByAccountMode) {
 }
 
 TEST_F(Bookcase, ConstructionAsksTheBalanceAndHoldsTheDownloadNowFlag) {
-    SetMode(NETMODE_NONE, 0);
     Build(TAB_BOOKCASE);
     EXPECT_EQ(net.Take(), (std::vector<std::string>{"PostMsg 0x4014 'MSGLIST' 720896 4",
                                                     "PostMsg 0x4012 0 0 3"}))
         << "the news first";
+    SetMode(NETMODE_NONE, 0);
+    Build(TAB_BOOKCASE);
+    EXPECT_EQ(net.Take(), std::vector<std::string>{}) << "not before the login answered";
     EXPECT_EQ(GetDownNow(), 1);
     EXPECT_EQ(KJTulVe::GetInst()->GetSysMSGHandle(), Board()->Receiver());
     EXPECT_EQ(main->GetMenuBar()->GetFlashState(), 1) << "offline: the busy animation runs";

@@ -49,6 +49,8 @@ void KJFillCatalogList(const std::vector<KJTestTitle>& titles) {
         item->editions[0].sizeKb = t.firstKb;
         item->editions[1].screenClass = t.secondClass;
         item->editions[1].sizeKb = t.secondKb;
+        item->editions[0].issueId = t.firstIssue;
+        item->editions[1].issueId = t.secondIssue;
         list->Append(item);
     }
 }

@@ -22,6 +22,9 @@ struct KJTestTitle {
     uint16_t firstKb;
     uint8_t secondClass;
     uint16_t secondKb;
+    // Issue ids of the two editions.
+    uint32_t firstIssue = 0;
+    uint32_t secondIssue = 0;
 };
 
 void KJFillClassList(const std::vector<KJTestCategory>& categories);

@@ -43,18 +43,28 @@ void KJRecordingNet::SetUserData(uint8_t kind, uint32_t userId, const char* pass
         (password != nullptr ? password : "-") + " " + (mobile != nullptr ? mobile : "-"));
 }
 
+namespace {
+std::string Ascii(const kjchar* text) {
+    std::string out;
+    for (const kjchar* c = text; *c != 0; ++c) {
+        out += static_cast<char>(*c);
+    }
+    return out;
+}
+} // namespace
+
 uint32_t KJRecordingNet::ModifyUserInfo(const char* mobile, const char* password,
                                        const kjchar* nick) {
-    std::string name = "-";
-    if (nick != nullptr) {
-        name.clear();
-        for (const kjchar* c = nick; *c != 0; ++c) {
-            name += static_cast<char>(*c);
-        }
-    }
     Add(std::string("ModifyUserInfo ") + (mobile != nullptr ? mobile : "-") + " " +
-        (password != nullptr ? password : "-") + " " + name);
+        (password != nullptr ? password : "-") + " " + (nick != nullptr ? Ascii(nick) : "-"));
     return 1;
+}
+
+uint32_t KJRecordingNet::SetNominateFriendData(const kjchar* name, uint8_t count,
+                                              const char* number) {
+    Add("SetNominateFriendData " + (name != nullptr ? "'" + Ascii(name) + "'" : "-") + " " +
+        std::to_string(count) + " " + (number != nullptr ? number : "-"));
+    return m_nominateResult;
 }
 
 uint32_t KJRecordingNet::PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
@@ -85,6 +95,27 @@ bool KJRecordingNet::GetMagFee(uint32_t magId, uint32_t& fee) {
         return false;
     }
     fee = found->second;
+    return true;
+}
+
+bool KJRecordingNet::GetMagCharge(uint32_t magId, uint32_t& charge, uint32_t& fee) {
+    if (!GetMagFee(magId, fee)) {
+        return false;
+    }
+    charge = m_charges[magId];
+    return true;
+}
+
+void KJRecordingNet::AddMagToLoadingList(uint32_t issue, uint8_t kind) {
+    Add("AddMagToLoadingList " + std::to_string(issue) + " " + std::to_string(kind));
+}
+
+bool KJRecordingNet::GetCoverFromMag(uint32_t issue, std::vector<uint8_t>& bytes) {
+    auto found = m_covers.find(issue);
+    if (found == m_covers.end()) {
+        return false;
+    }
+    bytes = found->second;
     return true;
 }
 

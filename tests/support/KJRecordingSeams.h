@@ -12,6 +12,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,11 @@ public:
     uint32_t PostMsg(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) override;
     // Logged as "ModifyUserInfo 13912345678 - -" (the nickname as ASCII); answers 1.
     uint32_t ModifyUserInfo(const char* mobile, const char* password, const kjchar* nick) override;
+    // Logged as "SetNominateFriendData 'Li' 1 13800000001" (a null name as -); answers the
+    // result set last (1 at first).
+    uint32_t SetNominateFriendData(const kjchar* name, uint8_t count, const char* number) override;
     void SetPostResult(uint32_t result) { m_postResult = result; }
+    void SetNominateResult(uint32_t result) { m_nominateResult = result; }
     void SetUrlClassID(const char* classId) override;
     void StopStreamLoad() override { Add("StopStreamLoad"); }
     // Logged as "StartLoadMission 7 1", "SwapUp 2", "DelLoadMission 7".
@@ -71,11 +76,35 @@ public:
     uint32_t UpdateMagList(uint32_t answerId, uint32_t p1, uint32_t p2) override;
     // The fee words set here, unlogged.
     bool GetMagFee(uint32_t magId, uint32_t& fee) override;
-    void SetFee(uint32_t magId, uint32_t fee) { m_fees[magId] = fee; }
+    bool GetMagCharge(uint32_t magId, uint32_t& charge, uint32_t& fee) override;
+    // charge 0: a title that costs nothing.
+    void SetFee(uint32_t magId, uint32_t fee, uint32_t charge = 1) {
+        m_fees[magId] = fee;
+        m_charges[magId] = charge;
+    }
+    // The titles set bought here, unlogged.
+    uint32_t GetBuyState(uint32_t magId) override { return m_bought.count(magId) != 0 ? 1 : 0; }
+    void SetBought(uint32_t magId) { m_bought.insert(magId); }
+    // Logged as "AddMagToLoadingList 7 2".
+    void AddMagToLoadingList(uint32_t issue, uint8_t kind) override;
+    // The cover bytes set here, unlogged.
+    bool GetCoverFromMag(uint32_t issue, std::vector<uint8_t>& bytes) override;
+    void SetCover(uint32_t issue, std::vector<uint8_t> bytes) { m_covers[issue] = std::move(bytes); }
+    // Forgets the fees, bought titles and covers set.
+    void ClearTitles() {
+        m_fees.clear();
+        m_charges.clear();
+        m_bought.clear();
+        m_covers.clear();
+    }
 
 private:
     uint32_t m_postResult = 0;
+    uint32_t m_nominateResult = 1;
     std::map<uint32_t, uint32_t> m_fees;
+    std::map<uint32_t, uint32_t> m_charges;
+    std::set<uint32_t> m_bought;
+    std::map<uint32_t, std::vector<uint8_t>> m_covers;
 };
 
 class KJRecordingPay final : public IPayService, public KJCallLog {

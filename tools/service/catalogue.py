@@ -120,6 +120,9 @@ class Catalogue:
             for e in c.get("entries", []):
                 if int(e["id"]) == class_id:
                     ids.extend(int(t) for t in e.get("titles", []))
+        # A title chosen in a hot list is asked for by its own id: its issues.
+        if not ids and class_id in self.titles:
+            ids = [class_id]
         titles = self._known(ids)
         w = Writer().u8(commands.OK).u8(kind).u16(class_id).u8(len(titles))
         for t in titles:

@@ -3,7 +3,8 @@ subscription, top-up by card, the change of the user's data, recommendations and
 configurations.
 
 money.json in the content folder (every key optional):
-  {"fees": {"301": 3077},            fee per magazine id: yuan << 8 | jiao (default_fee else)
+  {"fees": {"301": 3077},            fee per magazine id: yuan << 8 | jiao (default_fee else);
+                                      a title with a fee is answered as charged (word 1)
    "default_fee": 0,
    "buy": {"301": 129},              purchase result by issue or title id (0 else); 128 refuses
    "balance": {"value_a": 1000, "value_b": 0, "value_c": 0, "sms": 0, "kind": 0},
@@ -109,7 +110,8 @@ def answer_price(ctx, req):
     ids = req.fields["ids"]
     w = Writer().u8(commands.OK).u8(0).u8(len(ids))
     for mag_id in ids:
-        w.u32(mag_id).u32(0).u32(ctx.money.fee(mag_id)).raw(bytes(3)).u32(0).u32(0).u32(0)
+        fee = ctx.money.fee(mag_id)
+        w.u32(mag_id).u32(1 if fee else 0).u32(fee).raw(bytes(3)).u32(0).u32(0).u32(0)
     return w.bytes()
 
 

@@ -87,6 +87,13 @@ class CatalogueTest(unittest.TestCase):
         self.assertEqual((r.u8(), r.u16()), (3, 12))
         self.assertEqual([read_record(r)["id"] for _ in range(r.u8())], [302])
 
+    def test_a_hot_title_asked_for_by_its_own_id(self):
+        r = self.ask(0x8111, Writer().u32(10000).u8(1).u16(303).bytes())
+        self.assertEqual((r.u8(), r.u16()), (1, 303))
+        self.assertEqual([read_record(r)["id"] for _ in range(r.u8())], [303])
+        r = self.ask(0x8111, Writer().u32(10000).u8(1).u16(999).bytes())
+        self.assertEqual((r.u8(), r.u16(), r.u8()), (1, 999, 0))
+
     def test_covers_of_known_titles(self):
         r = self.ask(0x8103, Writer().u32(10000).u8(3).u32(301).u32(999).u32(302).bytes())
         got = {}

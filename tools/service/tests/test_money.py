@@ -57,7 +57,9 @@ class MoneyTest(unittest.TestCase):
         r = self.call(0x8125, Writer().u32(USER).u8(0).u8(2).u32(301).u32(9).bytes())
         self.assertEqual((r.u8(), r.u8(), r.u8()), (0, 0, 2))
         self.assertEqual(r.left(), 2 * 27)
-        self.assertEqual((r.u32(), r.u32(), r.u32()), (301, 0, 0x0C05))
+        self.assertEqual((r.u32(), r.u32(), r.u32()), (301, 1, 0x0C05))
+        r.raw(15)
+        self.assertEqual((r.u32(), r.u32(), r.u32()), (9, 0, 0), "no fee: not charged")
 
     def test_purchases_take_the_fee_and_128_changes_nothing(self):
         r = self.call(0x8129, Writer().u32(USER).u32(301).bytes())
