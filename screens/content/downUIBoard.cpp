@@ -1740,6 +1740,12 @@ int downUIBoard::OnSysMSGHandle(_zTMSG msg) {
     }
     if (id == ANS_LOGGED_IN) {
         StartFlashAllUI(TiShi(91).c_str());
+        // What the construction could not ask for before the login answered.
+        if (Tab() == 0) {
+            PostMsgFindNews();
+        } else if (coopMode != 0 && Tab() == 1) {
+            PostMsgFindCooperate();
+        }
     }
     if (id == ANS_FEED_FILE) {
         StopFlashAllUI();

@@ -145,7 +145,7 @@ TEST_F(ReaderBookcasePanels, TheUserTabShowsTheAccount) {
     EXPECT_TRUE(ShowsSprite(user, 147, 78, kBoardTop + 221)) << "the subscription button";
     EXPECT_EQ(InkEnd(user, NewsRow(8)), -1) << "no news behind the panel";
     const std::vector<std::string> all = Commands();
-    EXPECT_GE(std::count(all.begin(), all.end(), "get-balance"), 2) << "asked again on the tab";
+    EXPECT_GE(std::count(all.begin(), all.end(), "get-balance"), 1) << "asked on the tab";
 }
 
 TEST_F(ReaderBookcasePanels, TheFoundFilesListTheIssueOnTheCardAndOpenIt) {

@@ -136,6 +136,26 @@ TEST_F(BookcasePanels, TheNewsShowsAtTheStartAndRefillsOnTheAnswer) {
     EXPECT_EQ(news->List()->IsVisible(), 0);
 }
 
+TEST_F(BookcasePanels, BeforeTheLoginTheListsWaitForItsAnswer) {
+    WriteMessages(2);
+    SetMode(NETMODE_NONE, 0);
+    Build(TAB_BOOKCASE);
+    EXPECT_TRUE(net.Take().empty()) << "a request now would log in a second time";
+    EXPECT_EQ(Board()->GetNewsPanel()->List()->GetListCount(), 2) << "the stored list";
+    SetMode(NETMODE_ONLINE, 0);
+    Answer(ANS_LOGGED_IN, 0, 0);
+    EXPECT_EQ(net.Take(), (std::vector<std::string>{"PostMsg 0x4014 'MSGLIST' 720896 4"}));
+
+    SetMode(NETMODE_NONE, 1);
+    Catalogue(3);
+    Build(TAB_BOOKCASE);
+    EXPECT_TRUE(net.Take().empty());
+    EXPECT_EQ(Board()->GetCoopPanel()->List()->GetListCount(), 2) << "the titles already there";
+    SetMode(NETMODE_ONLINE, 1);
+    Answer(ANS_LOGGED_IN, 0, 0);
+    EXPECT_EQ(net.Take(), (std::vector<std::string>{"PostMsg 0x4002 0 5 3"}));
+}
+
 TEST_F(BookcasePanels, AChosenMessageGoesToTheMainScreenAnUnsafeOneNowhere) {
     WriteMessages(3, "../../save/mag/x");
     Open();
