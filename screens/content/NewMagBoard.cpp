@@ -21,6 +21,7 @@
 #include "screens/content/KJCatalogCopy.h"
 #include "screens/content/KJContentText.h"
 #include "screens/content/KJFeed.h"
+#include "screens/content/CustomizePerSon.h"
 #include "screens/content/KJFeedBusy.h"
 #include "screens/main/KJMain.h"
 #include "screens/main/KJNavID.h"
@@ -232,6 +233,7 @@ NewMagBoard::NewMagBoard(KJMain* main, uint32_t id, _zTSIZE, int32_t kind)
 }
 
 NewMagBoard::~NewMagBoard() {
+    customBoard.reset();
     busy->Stop();
     RemoveAllUI();
     // The animation was one of the children just taken off.
@@ -265,10 +267,22 @@ void NewMagBoard::SetPerson(_zTMSG clock) {
     if (KJWord32(clock.id) != MSG_CLOCK_TICK || msgBox != nullptr) {
         return;
     }
+    if (customBoard != nullptr) {
+        customBoard->SetTime(KJWord32(clock.p2), KJWord32(clock.p1));
+    }
     bottomTimer->SetTime(KJWord32(clock.p2), KJWord32(clock.p1));
 }
 
 void NewMagBoard::StopFlashMagBoard() { busy->Stop(); }
+
+void NewMagBoard::RemovePerSon() {
+    if (customBoard == nullptr) {
+        return;
+    }
+    UIBoard::GetGlobalBoard()->RemoveUI(customBoard.get(), 0, 0);
+    // Its destructor saves what was confirmed.
+    customBoard.reset();
+}
 
 void NewMagBoard::StartFlashMagBoard(const kjchar* text) { busy->Start(text); }
 
@@ -759,6 +773,8 @@ void NewMagBoard::ShowTip(KJScreenImage* img) {
 // ---- input ---------------------------------------------------------------------------------
 
 int NewMagBoard::MSGHandle(_zTMSG msg) {
+    // Customisation data that arrive after the user moved on open nothing.
+    customPending = 0;
     if (KJWord32(msg.id) == MSG_KEY_UP) {
         const uint32_t key = KJWord32(msg.p1);
         if (key == KEY_SOFT_RIGHT) {
@@ -782,6 +798,7 @@ int NewMagBoard::MSGHandle(_zTMSG msg) {
 }
 
 int NewMagBoard::OnUserMSGHandle(_zTMSG msg) {
+    customPending = 0;
     const uint32_t id = KJWord32(msg.id);
     const uint32_t control = KJWord32(msg.p1);
     switch (id) {
@@ -967,6 +984,9 @@ void NewMagBoard::RightTreePostMsg() {
         return;
     }
     switch (actionList->GetIndex()) {
+    case ROW_CUSTOMIZE:
+        Customize();
+        break;
     case ROW_READ:
         Read(record->magId);
         break;
@@ -976,6 +996,74 @@ void NewMagBoard::RightTreePostMsg() {
     default:
         break;
     }
+}
+
+void NewMagBoard::CustomEditions(uint32_t& first, uint32_t& second) const {
+    first = second = 0;
+    const _MAG_CATALOG_ITEM* record = Selection();
+    if (record == nullptr) {
+        return;
+    }
+    const int preferred = record->editions[0].screenClass == Ini().screenClass ? 0 : 1;
+    first = record->editions[preferred].issueId;
+    second = record->editions[1 - preferred].issueId;
+    if (first == 0) {
+        first = second;
+        second = 0;
+    }
+    if (Tab() == TAB_BOOK) {
+        second = 0;
+    }
+}
+
+bool NewMagBoard::OpenCustom() {
+    uint32_t first = 0;
+    uint32_t second = 0;
+    CustomEditions(first, second);
+    customBoard = std::make_unique<CustomizePerSon>(mainScreen, first, second);
+    if (customBoard->GetOpenMagErr() != 0) {
+        customBoard.reset();
+        return false;
+    }
+    ShowCustom();
+    return true;
+}
+
+void NewMagBoard::Customize() {
+    if (OpenCustom()) {
+        return;
+    }
+    // The issue is not on the device yet: its data are fetched first. The answer names the
+    // first edition, the one the choice opens.
+    uint32_t second = 0;
+    CustomEditions(customIssue, second);
+    customPending = 1;
+    KJTulVe::GetInst()->SetSysMSGHandle(this);
+    Post(REQ_INDIVIDUATION, customIssue, 0);
+    StartFlashMagBoard(Tip(33));
+}
+
+void NewMagBoard::ShowCustom() {
+    UIBoard* root = UIBoard::GetGlobalBoard();
+    root->RemoveUI(this, 0, 0);
+    if (mainScreen != nullptr) {
+        mainScreen->SetToCustomSta();
+    }
+    root->AddUI({0, 0}, customBoard.get(), 0, 1);
+    root->SetFocusToUI(customBoard.get(), 1);
+    // The choice fills no background of its own: the whole screen is drawn again under it.
+    root->RePaint(_zTRECT{0, 0, 240, 320});
+    KJTulVe::GetInst()->SetSysMSGHandle(mainScreen);
+    PostMSG(NAV_CLOSE_MENU, 0, 0);
+}
+
+void NewMagBoard::OnCustomData(uint32_t issue) {
+    if (customPending == 0 || issue != customIssue || issue == 0) {
+        return;
+    }
+    customPending = 0;
+    StopFlashMagBoard();
+    OpenCustom();
 }
 
 void NewMagBoard::Read(uint32_t magId) {
@@ -1192,6 +1280,9 @@ int NewMagBoard::OnSysMSGHandle(_zTMSG msg) {
     case ANS_FEES:
         EndFeeWait();
         break;
+    case ANS_INDIVIDUATION:
+        OnCustomData(KJWord32(msg.p1));
+        break;
     case ANS_LIST:
         // The fees of a title arrive as its list answer of kind 1.
         if (msg.p2 == 1 && KJWord32(msg.p1) == feeTitle) {
@@ -1279,6 +1370,10 @@ void NewMagBoard::OnError(const _zTMSG& msg) {
         break;
     case REQ_FEES:
         feeWait = 0;
+        break;
+    case REQ_INDIVIDUATION:
+        customPending = 0;
+        SetTiShi(1, Tip(42));
         break;
     default:
         break;

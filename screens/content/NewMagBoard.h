@@ -21,6 +21,7 @@
 #include <vector>
 
 class BottomTimer;
+class CustomizePerSon;
 class KJFeedBusy;
 class KJImage;
 class KJMain;
@@ -49,6 +50,7 @@ public:
     // The page posts it to itself so that the box goes up after the key that asked for it.
     static constexpr uint32_t BMSG_TITLE_BUY_BOX = 0x215D;
     // Rows of the action list.
+    static constexpr int16_t ROW_CUSTOMIZE = 0;
     static constexpr int16_t ROW_READ = 1;
     static constexpr int16_t ROW_DOWNLOAD = 2;
 
@@ -58,8 +60,7 @@ public:
     // IStoreBoard.
     UIBoard* Board() override { return this; }
     SysMSGInterface* Receiver() override { return this; }
-    // The page opens no column and article choice of its own yet, so there is none to take off.
-    void RemovePerSon() override {}
+    void RemovePerSon() override;
     void RePaintBot() override;
     void SetPerson(_zTMSG clock) override;
     void StopFlashMagBoard() override;
@@ -93,6 +94,8 @@ public:
     const std::u16string& GetBuyText() const { return buyText; }
     const kjchar* GetTipText() const { return tipShown != 0 ? tipText : nullptr; }
     bool IsBusy() const;
+    CustomizePerSon* GetCustomBoard() const { return customBoard.get(); }
+    uint32_t GetCustomPending() const { return customPending; }
     bool HasCover() const { return coverPart != nullptr; }
 
 private:
@@ -131,6 +134,13 @@ private:
     void OnSelectButton();
     void Back();
     void RightTreePostMsg();
+    // The two editions the choice works on: the one for this screen first; 0 for none.
+    void CustomEditions(uint32_t& first, uint32_t& second) const;
+    // Makes the choice; true when it could be filled and is shown.
+    bool OpenCustom();
+    void Customize();
+    void ShowCustom();
+    void OnCustomData(uint32_t issue);
     void Read(uint32_t magId);
     void Download(const _MAG_CATALOG_ITEM& record);
     void PutUpBuyText(uint32_t fee);
@@ -187,6 +197,10 @@ private:
     // Titles whose purchase was confirmed in the buy box and not answered yet.
     std::set<uint32_t> downloadStarted;
     uint32_t readIssue = 0;
+    // The first edition whose customisation data were asked for, while the answer is awaited.
+    uint32_t customIssue = 0;
+    uint32_t customPending = 0;
+    std::unique_ptr<CustomizePerSon> customBoard;
     uint32_t autoOpen = 1;
     uint32_t feeWait = 0;
     uint32_t feeTitle = 0;

@@ -26,6 +26,7 @@
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
 #include "screens/main/KJTopUpPrompt.h"
+#include "screens/main/SelNetBoard.h"
 #include "ui/GlobalHint.h"
 #include "ui/UIButton.h"
 #include "ui/UIList.h"
@@ -143,6 +144,7 @@ downUIBoard::downUIBoard(KJMain* main, uint8_t startView, int16_t)
 
 downUIBoard::~downUIBoard() {
     SetDownNow(0);
+    SelNetBoard::Drop(netSelBoard);
     if (buttonBoard != nullptr) {
         buttonBoard->RemoveAllUI();
     }
@@ -1444,30 +1446,39 @@ int downUIBoard::OnButton(const _zTMSG& msg) {
     return 1;
 }
 
+// Moving through the tab list brings the panel tabs' panels; the list tabs follow the selection.
+int downUIBoard::OnTabListMove() {
+    if (IsPanelTab(Tab())) {
+        ShowTabPanel(Tab());
+    }
+    CommonTail();
+    return 1;
+}
+
+// The wrap of Up on the first row or Down on the last: row selected, its page shown.
+void downUIBoard::WrapTo(int16_t row) {
+    const int16_t page = static_cast<int16_t>(row / rowsPerPage);
+    curRow = row;
+    rightList->SetIndex(row, 1);
+    rightList->SetPageIndex(static_cast<int16_t>(page * rowsPerPage), 1);
+    rightList->SetPage(page);
+    if (scrollBar != nullptr) {
+        scrollBar->setValure(static_cast<int16_t>(page + 1));
+        scrollBar->RePaintThis();
+    }
+}
+
 int downUIBoard::OnListUp(const _zTMSG& msg) {
     AddTiShi(0, nullptr);
     if (msg.p1 == kLeftListId) {
-        if (IsPanelTab(Tab())) {
-            ShowTabPanel(Tab());
-        }
-        CommonTail();
-        return 1;
+        return OnTabListMove();
     }
     if (msg.p1 != kRightListId) {
         return 1;
     }
     const int16_t n = rightList->GetListCount();
     if (curRow == 0 && topLatch == 0 && n > 1) {
-        const int16_t last = static_cast<int16_t>(n - 1);
-        const int16_t page = static_cast<int16_t>(last / rowsPerPage);
-        rightList->SetIndex(last, 1);
-        rightList->SetPageIndex(static_cast<int16_t>(page * rowsPerPage), 1);
-        rightList->SetPage(page);
-        if (scrollBar != nullptr) {
-            scrollBar->setValure(static_cast<int16_t>(page + 1));
-            scrollBar->RePaintThis();
-        }
-        curRow = last;
+        WrapTo(static_cast<int16_t>(n - 1));
     } else if (curRow == 0) {
         topLatch = 0;
     }
@@ -1478,26 +1489,14 @@ int downUIBoard::OnListUp(const _zTMSG& msg) {
 int downUIBoard::OnListDown(const _zTMSG& msg) {
     AddTiShi(0, nullptr);
     if (msg.p1 == kLeftListId) {
-        if (IsPanelTab(Tab())) {
-            ShowTabPanel(Tab());
-        }
-        CommonTail();
-        return 1;
+        return OnTabListMove();
     }
     if (msg.p1 != kRightListId) {
         return 1;
     }
     const int16_t n = rightList->GetListCount();
     if (n > 1 && curRow == n - 1 && bottomLatch == 0) {
-        curRow = 0;
-        rightList->SetIndex(0, 1);
-        rightList->SetPageIndex(0, 1);
-        rightList->SetPage(0);
-        if (scrollBar != nullptr) {
-            scrollBar->setValure(1);
-            scrollBar->RePaintThis();
-        }
-        bottomLatch = 0;
+        WrapTo(0);
     } else if (curRow == n - 1) {
         bottomLatch = 0;
     }
@@ -1645,6 +1644,15 @@ int downUIBoard::OnUserMSGHandle(_zTMSG msg) {
 
 // ---- answers -------------------------------------------------------------------------------
 
+void downUIBoard::NetSelClosed() {
+    if (netSelBoard == nullptr) {
+        return;
+    }
+    SelNetBoard::Close(netSelBoard, this, mainScreen);
+    SetFocusToUI(leftList, 1);
+    RePaint();
+}
+
 void downUIBoard::OnLoadDone(uint32_t id) {
     if (listKind != BOOKLIST_LOADING) {
         return;
@@ -1727,6 +1735,14 @@ int downUIBoard::OnSysMSGHandle(_zTMSG msg) {
     }
     if (id == ANS_MAG_DELETED) {
         FindDownLoadMagUI();
+        return 1;
+    }
+    if (id == ANS_NET_DOWN || id == ANS_NET_FAILED) {
+        netSelBoard = SelNetBoard::Open(netSelBoard, this, this, mainScreen);
+        return 1;
+    }
+    if (id == NAV_NETSEL_CLOSED) {
+        NetSelClosed();
         return 1;
     }
     if (id == ANS_ERROR && static_cast<uint32_t>(msg.p2) == REQ_ACCOUNT) {

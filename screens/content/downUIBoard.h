@@ -27,6 +27,7 @@ class KJMain;
 class KJNewsPanel;
 class KJUserPanel;
 class KJResImage;
+class SelNetBoard;
 class UIButton;
 class UIList;
 class UIScrollBar;
@@ -134,6 +135,7 @@ public:
     KJFoundPanel* GetFoundPanel() const { return found.get(); }
     uint32_t IsBalanceKnown() const { return balanceKnown; }
     UIStatus* GetCoopLabel() const { return coopLabel; }
+    SelNetBoard* GetNetSel() const { return netSelBoard; }
 
 private:
     void initialize1();
@@ -188,8 +190,11 @@ private:
     void AskDelete();
     void RemoveRow(int16_t row);
     void OnLoadDone(uint32_t id);
+    void NetSelClosed();
 
     int OnButton(const _zTMSG& msg);
+    int OnTabListMove();
+    void WrapTo(int16_t row);
     int OnListUp(const _zTMSG& msg);
     int OnListDown(const _zTMSG& msg);
     int OnSelect(const _zTMSG& msg);
@@ -242,6 +247,7 @@ private:
     uint32_t tipShown = 0;
     std::u16string tipText;
     uint32_t flashRunning = 0;
+    SelNetBoard* netSelBoard = nullptr;
     // Set while this board's own delete confirmation is up; which view asked.
     uint32_t deletePending = 0;
     bool deleteFound = false;

@@ -28,7 +28,7 @@ protected:
     }
     // Some pixel of the rectangle is not the form's grey.
     static bool Drawn(const QImage& image, const QRect& r) {
-        return AnyPixel(image, r, [](const QColor& c) { return c != kGrey; });
+        return Count(image, r, [](const QColor& c) { return c != kGrey; }) > 0;
     }
 };
 

@@ -33,16 +33,16 @@ protected:
         return RunReader(steps, ms);
     }
     static bool Has(const QImage& image, const QRect& r, const QColor& colour) {
-        return AnyPixel(image, r, [&colour](const QColor& c) { return c == colour; });
+        return Count(image, r, [&colour](const QColor& c) { return c == colour; }) > 0;
     }
     static bool Drawn(const QImage& image, const QRect& r) {
-        return AnyPixel(image, r, [](const QColor& c) { return c != kGrey; });
+        return Count(image, r, [](const QColor& c) { return c != kGrey; }) > 0;
     }
     // Blue text somewhere in the rectangle (the chooser's texts are drawn in pure blue).
     static bool Blue(const QImage& image, const QRect& r) {
-        return AnyPixel(image, r, [](const QColor& c) {
+        return Count(image, r, [](const QColor& c) {
             return c.blue() > 200 && c.red() < 120 && c.green() < 120;
-        });
+        }) > 0;
     }
     void ExpectChooser(const QImage& chooser) {
         ASSERT_FALSE(chooser.isNull());
@@ -152,19 +152,21 @@ TEST_F(ReaderNetSel, CancellingLeadsToTheRegistrationForm) {
 
 // A logged-in start whose first two checks fail: the login is dropped on the start page, and
 // the catalogue tab's requests bring the chooser up over the main screen.
-TEST_F(ReaderNetSel, TheCatalogueTabOpensTheChooserOverTheMainScreen) {
+// The failed check at the start reaches the bookcase of tab 0, which opens the chooser over the
+// main screen; once connected the stored account logs in.
+TEST_F(ReaderNetSel, TheBookcaseOpensTheChooserOverTheMainScreen) {
     Register();
-    FailChecks(2);
-    KJReaderRun run = LoggedIn({"key right", "wait 1000", DumpStep("tab"), "key softleft",
-                                "wait 2500", DumpStep("back"), "quit"},
+    FailChecks(1);
+    KJReaderRun run = LoggedIn({"wait 1000", DumpStep("tab"), "key softleft", "wait 2500",
+                                DumpStep("back"), "quit"},
                                5000);
     ExpectChooser(Image("tab"));
     QImage back = Image("back");
     ASSERT_FALSE(back.isNull());
     EXPECT_FALSE(Blue(back, {45, 16, 160, 16})) << "the chooser is gone";
-    EXPECT_NE(back.pixelColor(110, 90), QColor(255, 255, 255)) << "the tab's lists asked again";
+    EXPECT_EQ(back.pixelColor(63, 200), QColor(56, 54, 55)) << "the bookcase again";
     const std::vector<std::string> commands = Commands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "login"), 2) << run.out;
+    EXPECT_GE(std::count(commands.begin(), commands.end(), "login"), 1) << run.out;
     EXPECT_EQ(StoredAccessPoint(), 1);
 }
 

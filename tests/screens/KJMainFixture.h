@@ -11,8 +11,11 @@
 #include "screens/main/MainTop.h"
 #include "tests/support/KJUiFixture.h"
 #include "ui/UIBoard.h"
+#include "ui/UIList.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class KJMainFixture : public KJUiFixture {
 protected:
@@ -34,6 +37,15 @@ protected:
         main = std::make_unique<KJMain>(1);
     }
     MainTop* Bar() const { return main->GetTabBar(); }
+    // The texts of a list's rows; none for a missing list.
+    static std::vector<std::u16string> Rows(UIList* list) {
+        std::vector<std::u16string> out;
+        for (int16_t i = 0; list != nullptr && i < list->GetListCount(); ++i) {
+            out.push_back(list->GetItem(i)->text);
+        }
+        return out;
+    }
+    static bool Shown(UIBase* c) { return c != nullptr && c->IsVisible() != 0; }
 
     std::unique_ptr<KJMain> main;
 };

@@ -107,14 +107,6 @@ protected:
         }
         return out;
     }
-    std::vector<std::u16string> Rows(UIList* list) const {
-        std::vector<std::u16string> out;
-        for (int16_t i = 0; list != nullptr && i < list->GetListCount(); ++i) {
-            out.push_back(list->GetItem(i)->text);
-        }
-        return out;
-    }
-    static bool Shown(UIBase* c) { return c != nullptr && c->IsVisible() != 0; }
     // Runs the action row on the selection.
     void Run(int16_t row) {
         UIList* actions = Page()->GetActionList();

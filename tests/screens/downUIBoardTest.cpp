@@ -13,6 +13,7 @@
 #include "screens/content/downUIBoard.h"
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
+#include "screens/main/SelNetBoard.h"
 #include "tests/screens/KJBookcaseFixture.h"
 #include "tests/support/KJFakeMagNet.h"
 #include "tests/support/KJFakeScreens.h"
@@ -508,6 +509,26 @@ TEST_F(Bookcase, AnswerLadder) {
     Tab(2);
     EXPECT_EQ(Answer(ANS_BACK_DONE, 1, 0), 1);
     EXPECT_EQ(Board()->GetShownIds(), std::vector<uint32_t>{1}) << "a cover list keeps it";
+}
+
+TEST_F(Bookcase, AFailedLinkCheckOpensTheChooserOverTheBookcase) {
+    Open();
+    EXPECT_EQ(Answer(ANS_NET_DOWN, 0, 0), 1);
+    SelNetBoard* chooser = Board()->GetNetSel();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(KJGStatus::GetInst()->GetModal(), 1);
+    EXPECT_EQ(Board()->IsVisible(), 0);
+    EXPECT_EQ(Answer(ANS_NET_FAILED, 0, 0), 1);
+    EXPECT_EQ(Board()->GetNetSel(), chooser) << "one chooser";
+    EXPECT_EQ(Answer(NAV_NETSEL_CLOSED, NETSEL_CANCELLED, 0), 1);
+    EXPECT_EQ(Board()->GetNetSel(), nullptr);
+    EXPECT_EQ(KJGStatus::GetInst()->GetModal(), 0);
+    EXPECT_EQ(Board()->IsVisible(), 1);
+    EXPECT_EQ(Board()->GetLeftList()->IsFocus(), 1);
+    // A bookcase deleted while its chooser is up takes the chooser along.
+    Answer(ANS_NET_DOWN, 0, 0);
+    Drop();
+    EXPECT_EQ(KJGStatus::GetInst()->GetModal(), 0);
 }
 
 TEST_F(Bookcase, InformationPanelTexts) {

@@ -42,7 +42,8 @@ int KJFakeMagNet::GetMagFullName(uint32_t, kjchar* out) {
     return Answer(fullName, out);
 }
 
-int KJFakeMagNet::GetMagName(uint32_t, uint8_t lists, kjchar* out) {
+int KJFakeMagNet::GetMagName(uint32_t id, uint8_t lists, kjchar* out) {
     nameLists.push_back(lists);
-    return Answer(magName, out);
+    auto named = names.find(id);
+    return Answer(named != names.end() ? named->second : magName, out);
 }

@@ -4,6 +4,7 @@
 
 #include "core/IMagNet.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     // Empty: the lookup answers null.
     std::u16string fullName;
     std::u16string magName;
+    // Names of particular issues, before magName.
+    std::map<uint32_t, std::u16string> names;
 
     std::vector<std::pair<uint32_t, uint8_t>> loaded;
     std::vector<Post> posts;

@@ -24,7 +24,7 @@ def build_demo(src, out):
         entry = {"title": doc["title"], "title_id": doc.get("title_id", 0),
                  "kind": doc.get("kind", 1), "issues": []}
         for issue in issues:
-            name = issue.file_name()
+            name = issue.file_name(issue.other_edition)
             _write(os.path.join(out, name), build_file(issue))
             entry["issues"].append({"issue_id": issue.issue_id, "issue": issue.issue_text,
                                     "file": name, "pages": len(issue.pages),
@@ -65,7 +65,7 @@ def main(argv):
         os.makedirs(args.out, exist_ok=True)
         present = _pages(args.present)
         for issue in issues_from_title(load_title(args.description)):
-            _write(os.path.join(args.out, issue.file_name()),
+            _write(os.path.join(args.out, issue.file_name(issue.other_edition)),
                    build_file(issue, args.layout, present=present))
             if args.page_lists:
                 _write(os.path.join(args.out, "%d.ini" % issue.issue_id),

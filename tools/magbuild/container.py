@@ -45,6 +45,8 @@ class Issue:
     actions: Optional[list] = None
     index_kinds: dict = field(default_factory=dict)
     title_id: int = 0
+    # The edition for the other screen class: its file name gets the "L" mark the reader uses.
+    other_edition: bool = False
 
     def file_name(self, other_edition=False):
         return "%s%s%s.tpub" % (self.title, self.issue_text, "L" if other_edition else "")

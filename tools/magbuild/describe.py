@@ -178,6 +178,7 @@ def issue_from_dict(doc, title="", title_id=0):
                  issue_text=doc.get("issue", ""), description=doc.get("description", ""),
                  design=design, show_dir=doc.get("show_dir", 0),
                  header_word=doc.get("read_mode", 0), title_id=title_id,
+                 other_edition=bool(doc.get("other_edition", False)),
                  actions=[_action_item(a, (0, 0) + design) for a in doc["actions"]]
                  if "actions" in doc else None)
 

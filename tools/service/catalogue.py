@@ -4,6 +4,9 @@ catalogue.json in the content folder:
   {"descriptions": ["../tidewater.json", ...],   magazine-file builder descriptions; each
                                                    gives a title, its id and its issues
    "titles": {"301": {"bought": 0, "size_kb": 120, "screen_class": 1},   optional extras;
+              "302": {"second_edition": {"issue_id": 30203, "screen_class": 4,
+                                         "size_kb": 150}},   a second edition of the current
+                                                   issue for another screen class
               "303": {"name": "Fjords", "issue": "2026-12, 4", "third": "...",
                       "cover": {"scene": "hills", "seed": 3, "title": "NORTHWIND"}}},
                                                    an entry with a name is a title of its own
@@ -39,7 +42,7 @@ def _fit(text, units):
 
 class Title:
     __slots__ = ("title_id", "name", "issue_id", "issue", "description", "cover_art", "bought",
-                 "size_kb", "screen_class")
+                 "size_kb", "screen_class", "editions")
 
     def __init__(self, doc, extra):
         issue = doc["issues"][-1]
@@ -53,6 +56,12 @@ class Title:
         self.bought = int(extra.get("bought", 0))
         self.size_kb = int(extra.get("size_kb", 100))
         self.screen_class = int(extra.get("screen_class", 1))
+        # (screen class, issue id, size in KB) of each edition, the current issue's first.
+        self.editions = [(self.screen_class, self.issue_id, self.size_kb)]
+        second = extra.get("second_edition")
+        if second is not None:
+            self.editions.append((int(second["screen_class"]), int(second["issue_id"]),
+                                  int(second.get("size_kb", self.size_kb))))
 
 
 def _listed_title(title_id, extra):
@@ -93,8 +102,10 @@ class Catalogue:
     def record(self, w, title, media_address):
         w.u16(0).str16(_fit(title.name, TITLE_UNITS)).u32(title.title_id).u8(title.bought)
         w.str16(_fit(title.issue, ISSUE_UNITS)).str16(_fit(title.description, THIRD_UNITS))
-        w.u8(1).u8(title.screen_class).u32(title.issue_id).u16(title.size_kb)
-        w.u8(1).u64(ipv4_word(media_address))
+        w.u8(len(title.editions))
+        for screen_class, issue_id, size_kb in title.editions:
+            w.u8(screen_class).u32(issue_id).u16(size_kb)
+            w.u8(1).u64(ipv4_word(media_address))
 
     def list_body(self, list_type, sub, media_address):
         titles = self._known(self.lists.get((list_type, sub), []))

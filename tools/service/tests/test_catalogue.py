@@ -56,6 +56,9 @@ class CatalogueTest(unittest.TestCase):
         self.assertTrue(hearth["third"])
         self.assertEqual(hearth["editions"][0]["issue_id"], 30202)
         self.assertEqual(hearth["editions"][0]["values"], [ipv4_word(self.svc.address)])
+        # The same issue for the other screen class.
+        self.assertEqual([(e["class"], e["issue_id"]) for e in hearth["editions"]],
+                         [(1, 30202), (4, 30203)])
 
     def test_a_title_the_catalogue_alone_offers(self):
         r = self.ask(0x8101, Writer().u32(10000).u8(1).u8(2).bytes())
