@@ -18,7 +18,12 @@
 #include "core/KJUserInfo.h"
 #include "net/KJNetDef.h"
 #include "screens/content/KJContentText.h"
+#include "screens/content/KJCoopPanel.h"
+#include "screens/content/KJFoundPanel.h"
+#include "screens/content/KJNewsPanel.h"
+#include "screens/content/KJUserPanel.h"
 #include "screens/main/KJMain.h"
+#include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
 #include "screens/main/KJTopUpPrompt.h"
 #include "screens/main/SelNetBoard.h"
@@ -34,6 +39,9 @@
 
 namespace {
 constexpr uint32_t kPriority = 3;
+// The cooperation list and its fees.
+constexpr uintptr_t kCoopList = 5;
+constexpr uintptr_t kCoopFees = 21;
 constexpr uint8_t kLoadRows = 9;
 constexpr uint8_t kCoverRows = 2;
 constexpr _zTCOLOR kSelFocused{32, 173, 229, 0};
@@ -105,9 +113,20 @@ downUIBoard::downUIBoard(KJMain* main, uint8_t startView, int16_t)
     }
     SetUserMsgHandle(this);
     initialize1();
+    const auto addStatic = [this] { AddStatic(); };
+    news = std::make_unique<KJNewsPanel>(this, addStatic);
+    coop = std::make_unique<KJCoopPanel>(this, addStatic);
+    user = std::make_unique<KJUserPanel>(this, addStatic);
+    found = std::make_unique<KJFoundPanel>(this, readButton, removeButton, addStatic);
     ReSetLeftListCoo();
     KJTulVe::GetInst()->SetSysMSGHandle(this);
     UpdateLoadInfo();
+    if (startView == 5 && coopMode != 0) {
+        leftList->SetIndex(1, 1);
+        PostMsgFindCooperate();
+    } else if (startView == 0 || startView == 5) {
+        PostMsgFindNews();
+    }
     if (KJGStatus::GetInst()->GetTulveIni().netMode == NETMODE_NONE) {
         StartFlashAllUI(TiShi(72).c_str());
     }
@@ -306,22 +325,259 @@ bool downUIBoard::NoEmptyText(int32_t tab) const {
     return tab == 0 || tab == 1 || tab == userTab || tab == foundTab;
 }
 
-void downUIBoard::AddUserInfo() {
-    if (Tab() == userTab) {
-        ShowTabPanel(userTab);
-    }
+const char* downUIBoard::GetXmlPath() {
+    const char* name = news->GetXmlPath();
+    return name[0] != 0 ? name : nullptr;
 }
 
-const char* downUIBoard::GetXmlPath() { return xmlName.empty() ? nullptr : xmlName.c_str(); }
-
-_MAG_CATALOG_ITEM* downUIBoard::GetHotCurSel() { return nullptr; }
+_MAG_CATALOG_ITEM* downUIBoard::GetHotCurSel() { return coop->GetHotCurSel(); }
 
 bool downUIBoard::IsPanelTab(int32_t tab) const {
     return tab == 0 || (coopMode != 0 && tab == 1) || tab == userTab || tab == foundTab;
 }
 
-// A panel tab reached: every panel hides the list view first.
-void downUIBoard::ShowTabPanel(int32_t) { SetOldDis(); }
+// A panel tab reached by the tab list.
+void downUIBoard::ShowTabPanel(int32_t tab) {
+    if (tab == 0) {
+        PostMsgFindNews();
+    } else if (coopMode != 0 && tab == 1) {
+        PostMsgFindCooperate();
+    } else if (tab == userTab) {
+        Post(REQ_BALANCE, 1, 0);
+        AddUserInfo();
+    } else if (tab == foundTab) {
+        FindDownLoadMagUI();
+    }
+}
+
+// ---- panels --------------------------------------------------------------------------------
+
+void downUIBoard::HidePanels(int32_t keep) {
+    ReMoveHint(this);
+    if (keep != 0) {
+        news->SetNewsDisable();
+    }
+    if (keep != 1 || coopMode == 0) {
+        coop->SetCooperateDis(0);
+    }
+    if (keep != userTab) {
+        user->SetNUserInfoDisable();
+    }
+    if (keep != foundTab) {
+        found->SetFindDownLoadMagDis();
+    }
+}
+
+namespace {
+// Before the login has answered, a request would log in a second time.
+bool Online() { return KJGStatus::GetInst()->GetTulveIni().netMode == NETMODE_ONLINE; }
+} // namespace
+
+void downUIBoard::PostMsgFindNews() {
+    KJTulVe::GetInst()->SetSysMSGHandle(this);
+    // The stored list shows at once; a fresh one replaces it when it arrives.
+    AddNews();
+    if (Online() && KJNewsPanel::RequestList() == 1) {
+        StartFlashAllUI(TiShi(3).c_str());
+    }
+}
+
+void downUIBoard::AddNews() {
+    SetOldDis();
+    HidePanels(0);
+    news->AddNews();
+}
+
+void downUIBoard::SetNewsDisable() { news->SetNewsDisable(); }
+
+int16_t downUIBoard::GetRightSel() const { return news->GetRightSel(); }
+
+void downUIBoard::PostMsgFindCooperate() {
+    if (!Online() || KJCoopPanel::RequestList() != 1) {
+        AddCooperateMedia();
+        return;
+    }
+    SetOldDis();
+    HidePanels(1);
+}
+
+void downUIBoard::AddCooperateMedia() {
+    if (Tab() != 1 || coopMode == 0) {
+        return;
+    }
+    SetOldDis();
+    HidePanels(1);
+    coop->AddCooperateMedia();
+}
+
+void downUIBoard::SetCooperateDis(int show) { coop->SetCooperateDis(show); }
+
+void downUIBoard::AddUserInfo() {
+    if (Tab() != userTab) {
+        return;
+    }
+    SetOldDis();
+    HidePanels(userTab);
+    user->AddUserInfo(balanceKnown != 0);
+    // The open sub-menu stays above the panel.
+    if (mainScreen != nullptr && mainScreen->GetMenuBar() != nullptr) {
+        mainScreen->GetMenuBar()->Menu2Repaint();
+    }
+}
+
+void downUIBoard::SetNUserInfoDisable() { user->SetNUserInfoDisable(); }
+
+void downUIBoard::FindDownLoadMagUI() {
+    if (Tab() != foundTab) {
+        return;
+    }
+    SetOldDis();
+    HidePanels(foundTab);
+    // The view places the two buttons on the board itself.
+    buttonBoard->RemoveUI(readButton, 0, 0);
+    buttonBoard->RemoveUI(removeButton, 0, 0);
+    found->FindDownLoadMagUI();
+}
+
+void downUIBoard::SetFindDownLoadMagDis() { found->SetFindDownLoadMagDis(); }
+
+void downUIBoard::ShowRightHint() { found->ShowRightHint(leftList->GetHeight()); }
+
+void downUIBoard::FocusFoundList() {
+    if (found->HasRows()) {
+        SetFocusToUI(found->List(), 1);
+        ShowRightHint();
+    } else {
+        SetFocusToUI(leftList, 1);
+    }
+}
+
+int downUIBoard::PanelKey(uint32_t key) {
+    const int32_t tab = Tab();
+    if (tab == foundTab) {
+        const bool onRead = readButton->IsFocus() != 0;
+        const bool onRemove = removeButton->IsFocus() != 0;
+        if (key == KEY_UP && (onRead || onRemove)) {
+            readButton->SetFocus(0);
+            removeButton->SetFocus(0);
+            FocusFoundList();
+            return 1;
+        }
+        if (key == KEY_RIGHT && onRead) {
+            SetFocusToUI(removeButton, 1);
+            readButton->SetFocus(0);
+            return 1;
+        }
+        if (key == KEY_RIGHT && leftList->IsFocus() != 0 && found->HasRows()) {
+            FocusFoundList();
+            return 1;
+        }
+        if (key == KEY_LEFT && onRemove) {
+            SetFocusToUI(readButton, 1);
+            removeButton->SetFocus(0);
+            return 1;
+        }
+        if (key == KEY_LEFT && found->List() != nullptr && found->List()->IsFocus() != 0) {
+            ReMoveHint(this);
+            SetFocusToUI(leftList, 1);
+            return 1;
+        }
+        if (key == KEY_LEFT) {
+            SetFocusToUI(leftList, 1);
+        }
+        return 0;
+    }
+    if (tab == userTab) {
+        return user->MoveFocus(key, leftList) ? 1 : 0;
+    }
+    UIList* hot = coop->List();
+    if (coopMode != 0 && tab == 1 && hot != nullptr) {
+        if (key == KEY_RIGHT && leftList->IsFocus() != 0 && hot->IsDisable() != 0) {
+            SetFocusToUI(hot, 1);
+            return 1;
+        }
+        if (key == KEY_LEFT && hot->IsFocus() != 0) {
+            SetFocusToUI(leftList, 1);
+            return 1;
+        }
+    }
+    UIList* list = news->List();
+    if (tab == 0 && key == KEY_RIGHT && list != nullptr && list->IsDisable() != 0) {
+        SetFocusToUI(list, 1);
+    }
+    return 0;
+}
+
+int downUIBoard::OnPanelButton(uint32_t id) {
+    if (user->OnButton(id, mainScreen)) {
+        return 1;
+    }
+    if (Tab() != foundTab || (id != kOpenId && id != kDeleteId)) {
+        return 0;
+    }
+    AddTiShi(0, nullptr);
+    if (id == kOpenId) {
+        found->ReadSelected();
+        return 1;
+    }
+    // The box leaves the modal flag alone, so the board keeps drawing behind it.
+    if (!found->HasRows() || KJGStatus::GetInst()->GetModal() != 0) {
+        return 1;
+    }
+    deletePending = 1;
+    deleteFound = true;
+    KJTulVe::GetInst()->SetSysMSGHandle(mainScreen);
+    PostMSG(NAV_ASK_DELETE, 0, 0);
+    return 1;
+}
+
+int downUIBoard::OnPanelList(const _zTMSG& msg) {
+    const uint32_t id = static_cast<uint32_t>(msg.id);
+    const auto row = static_cast<int32_t>(msg.p2);
+    switch (static_cast<uint32_t>(msg.p1)) {
+    case KJNewsPanel::kListId:
+        if (id == UMSG_LIST_SEL_CHANGED) {
+            news->FollowSelection();
+        } else if (id == UMSG_LIST_TAPPED || id == UMSG_LIST_OK) {
+            news->OpenSelected(mainScreen);
+        }
+        return 1;
+    case KJCoopPanel::kListId:
+        if (id == UMSG_LIST_UP) {
+            coop->OnUp(row);
+        } else if (id == UMSG_LIST_DOWN) {
+            coop->OnDown(row);
+        } else if (id == UMSG_LIST_TAPPED) {
+            coop->OnTapped(row, mainScreen);
+        } else if (id == UMSG_LIST_OK) {
+            coop->OnOk(mainScreen);
+        }
+        return 1;
+    case KJFoundPanel::kListId:
+        if (id == UMSG_LIST_SEL_CHANGED || id == UMSG_LIST_TAPPED) {
+            found->FollowSelection();
+            ShowRightHint();
+        } else if (id == UMSG_LIST_OK) {
+            ReMoveHint(this);
+            SetFocusToUI(readButton, 1);
+            removeButton->SetFocus(0);
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void downUIBoard::OnPanelScroll(uint32_t bar, int16_t value) {
+    ReMoveHint(this);
+    if (bar == KJNewsPanel::kScrollId) {
+        news->ScrollTo(value);
+    } else if (bar == KJCoopPanel::kScrollId) {
+        coop->OnScroll(value);
+    } else if (bar == KJFoundPanel::kScrollId) {
+        found->ScrollTo(value);
+    }
+}
 
 // A list tab chosen by the selection or a tap; a tap on the shown continue view opens the issue.
 void downUIBoard::ChooseListTab(int32_t tab, bool tapped) {
@@ -528,7 +784,7 @@ void downUIBoard::SetOldDis() {
 
 // The opened (2) or downloaded (3) issues as covers, two a page.
 void downUIBoard::ShowCoverList(uint8_t kind) {
-    ReMoveHint(this);
+    HidePanels(-1);
     for (UIButton* b : {readButton, removeButton}) {
         b->SetDisable(1);
         b->SetVisible(1, 1);
@@ -571,7 +827,7 @@ void downUIBoard::ShowReadedList() { ShowCoverList(BOOKLIST_OPENED); }
 void downUIBoard::ShowReadList() { ShowCoverList(BOOKLIST_DOWNLOADED); }
 
 void downUIBoard::ShowContinueRead() {
-    ReMoveHint(this);
+    HidePanels(-1);
     infoPanel->SetVisible(1, 0);
     SetListImage();
     listKind = BOOKLIST_CONTINUE;
@@ -583,7 +839,7 @@ void downUIBoard::ShowContinueRead() {
 }
 
 void downUIBoard::ShowLoadingList() {
-    ReMoveHint(this);
+    HidePanels(-1);
     rowsPerPage = kLoadRows;
     listKind = BOOKLIST_LOADING;
     TakeOffLists(1);
@@ -1117,6 +1373,9 @@ int downUIBoard::MSGHandle(_zTMSG msg) {
     const int32_t tab = Tab();
     if (msg.id == MSG_KEY_UP) {
         const uint32_t key = static_cast<uint32_t>(msg.p1);
+        if (PanelKey(key) != 0) {
+            return 1;
+        }
         if (tab == 0 && key == KEY_LEFT) {
             SetFocusToUI(leftList, 1);
         }
@@ -1344,26 +1603,36 @@ int downUIBoard::OnScroll(int32_t value) {
 int downUIBoard::OnUserMSGHandle(_zTMSG msg) {
     switch (msg.id) {
     case UMSG_BUTTON_CLICKED:
-        return OnButton(msg);
+        return OnPanelButton(static_cast<uint32_t>(msg.p1)) != 0 ? 1 : OnButton(msg);
     case UMSG_MSGBOX_RESULT: {
         // Only the answer to this board's own question deletes anything.
         const bool mine = deletePending != 0 && static_cast<int32_t>(msg.p2) == KJMain::kDeleteTag;
+        const bool ofFound = deleteFound;
         deletePending = 0;
+        deleteFound = false;
         if (mine && msg.p1 == MSGBOX_LEFT) {
-            Delete();
+            if (ofFound) {
+                found->DeleteSelected();
+            } else {
+                Delete();
+            }
         }
         return 1;
     }
     case UMSG_LIST_UP:
-        return OnListUp(msg);
+        return OnPanelList(msg) != 0 ? 1 : OnListUp(msg);
     case UMSG_LIST_DOWN:
-        return OnListDown(msg);
+        return OnPanelList(msg) != 0 ? 1 : OnListDown(msg);
     case UMSG_LIST_SEL_CHANGED:
     case UMSG_LIST_TAPPED:
-        return OnSelect(msg);
+        return OnPanelList(msg) != 0 ? 1 : OnSelect(msg);
     case UMSG_LIST_OK:
-        return OnListOk(msg);
+        return OnPanelList(msg) != 0 ? 1 : OnListOk(msg);
     case UMSG_SCROLL_CHANGED:
+        if (static_cast<uint32_t>(msg.p1) != kScrollId) {
+            OnPanelScroll(static_cast<uint32_t>(msg.p1), static_cast<int16_t>(msg.p2));
+            return 1;
+        }
         return OnScroll(static_cast<int32_t>(msg.p2));
     default:
         return 1;
@@ -1412,6 +1681,14 @@ int downUIBoard::OnSysMSGHandle(_zTMSG msg) {
         AddTiShi(1, TiShi(168).c_str());
         return 1;
     }
+    if (msg.id == BMSG_OPEN_BAOYUE) {
+        // The top-up screen deletes this board: opening it is the last thing done here.
+        const int32_t mode = KJUserPanel::BaoYueMode(msg.p1);
+        if (mode != 0 && mainScreen != nullptr) {
+            mainScreen->GotoBaoYue(mode);
+        }
+        return 1;
+    }
     const KJPromptOutcome prompt = KJTopUpPrompt::Decide(
         msg, KJUserInfo::GetInst()->GetUserAccount(), KJPromptColumn::Boards);
     if (prompt.clear) {
@@ -1439,6 +1716,24 @@ int downUIBoard::OnSysMSGHandle(_zTMSG msg) {
     if (id == ANS_ERROR && msg.p1 == 244) {
         AddTiShi(1, TiShi(111).c_str());
     }
+    INetEntry* net = INetEntry::Installed();
+    if (id == ANS_LIST && msg.p1 == 0 && (msg.p2 == kCoopList || msg.p2 == kCoopFees)) {
+        if (net != nullptr) {
+            net->UpdateMagList(ANS_LIST, 0, msg.p2 == kCoopList ? kCoopList : 0);
+        }
+        AddCooperateMedia();
+    }
+    if (id == ANS_LIST_PICS && msg.p1 == 0) {
+        if (net != nullptr) {
+            net->UpdateMagList(ANS_LIST_PICS, 0, static_cast<uint32_t>(msg.p2));
+        }
+        AddCooperateMedia();
+        StopFlashAllUI();
+    }
+    if (id == ANS_MAG_DELETED) {
+        FindDownLoadMagUI();
+        return 1;
+    }
     if (id == ANS_NET_DOWN || id == ANS_NET_FAILED) {
         netSelBoard = SelNetBoard::Open(netSelBoard, this, this, mainScreen);
         return 1;
@@ -1458,9 +1753,18 @@ int downUIBoard::OnSysMSGHandle(_zTMSG msg) {
     }
     if (id == ANS_LOGGED_IN) {
         StartFlashAllUI(TiShi(91).c_str());
+        // What the construction could not ask for before the login answered.
+        if (Tab() == 0) {
+            PostMsgFindNews();
+        } else if (coopMode != 0 && Tab() == 1) {
+            PostMsgFindCooperate();
+        }
     }
     if (id == ANS_FEED_FILE) {
         StopFlashAllUI();
+        if (Tab() == 0) {
+            AddNews();
+        }
         return 1;
     }
     if (id == ANS_ERROR) {

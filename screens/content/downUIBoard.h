@@ -15,12 +15,17 @@
 #include "ui/UIUserMsgHandle.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class KJCoopPanel;
+class KJFoundPanel;
 class KJImage;
 class KJMain;
+class KJNewsPanel;
+class KJUserPanel;
 class KJResImage;
 class SelNetBoard;
 class UIButton;
@@ -89,6 +94,18 @@ public:
     void Delete();
     void UpdateLoadInfo();
     void SetOldDis();
+    // The panels of the news, cooperating-media, user and found-files tabs.
+    void PostMsgFindNews();
+    void AddNews();
+    void SetNewsDisable();
+    int16_t GetRightSel() const;
+    void PostMsgFindCooperate();
+    void AddCooperateMedia();
+    void SetCooperateDis(int show);
+    void SetNUserInfoDisable();
+    void FindDownLoadMagUI();
+    void SetFindDownLoadMagDis();
+    void ShowRightHint();
     void StartFlashAllUI(const kjchar* text);
     void StopFlashAllUI();
 
@@ -112,6 +129,12 @@ public:
     const std::u16string& GetTipText() const { return tipText; }
     std::u16string GetInfoText(int i) const;
     uint32_t IsDeletePending() const { return deletePending; }
+    KJNewsPanel* GetNewsPanel() const { return news.get(); }
+    KJCoopPanel* GetCoopPanel() const { return coop.get(); }
+    KJUserPanel* GetUserPanel() const { return user.get(); }
+    KJFoundPanel* GetFoundPanel() const { return found.get(); }
+    uint32_t IsBalanceKnown() const { return balanceKnown; }
+    UIStatus* GetCoopLabel() const { return coopLabel; }
     SelNetBoard* GetNetSel() const { return netSelBoard; }
 
 private:
@@ -130,6 +153,13 @@ private:
     // Tabs on which an empty right side shows no "nothing here" text.
     bool NoEmptyText(int32_t tab) const;
     void ShowTabPanel(int32_t tab);
+    // Every panel but the one of the tab hidden (-1: all), and the hint box.
+    void HidePanels(int32_t keep);
+    int PanelKey(uint32_t key);
+    int OnPanelButton(uint32_t id);
+    int OnPanelList(const _zTMSG& msg);
+    void OnPanelScroll(uint32_t bar, int16_t value);
+    void FocusFoundList();
     void ChooseListTab(int32_t tab, bool tapped);
 
     // A copy of the shared record of that issue; none when it left the list.
@@ -207,7 +237,6 @@ private:
     uint32_t readCoverId = 0;
     KJImage* coverImage[2] = {};
     KJResImage* coverPart[2] = {};
-    std::string xmlName;
     uint32_t coopMode = 0;
     int32_t continueTab = 1;
     int32_t userTab = 5;
@@ -220,6 +249,11 @@ private:
     std::u16string tipText;
     uint32_t flashRunning = 0;
     SelNetBoard* netSelBoard = nullptr;
-    // Set while this board's own delete confirmation is up.
+    // Set while this board's own delete confirmation is up; which view asked.
     uint32_t deletePending = 0;
+    bool deleteFound = false;
+    std::unique_ptr<KJNewsPanel> news;
+    std::unique_ptr<KJCoopPanel> coop;
+    std::unique_ptr<KJUserPanel> user;
+    std::unique_ptr<KJFoundPanel> found;
 };

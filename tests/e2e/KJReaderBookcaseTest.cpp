@@ -144,13 +144,14 @@ TEST_F(ReaderBookcase, OpenedIssueShowsItsCoverOpensAndContinuesAtThePageLeft) {
     }
     // Row 0's cover stands in the right list, 60 x 80 in the middle of its 140.
     const QRect rowCover(111, 40, 60, 80);
-    EXPECT_LT(Drawn(start, rowCover), 200) << "no list before the tab is chosen";
+    // Before the tab is chosen only the system news' text rows stand there, no cover.
+    EXPECT_LT(Drawn(start, rowCover), 1000) << "no list before the tab is chosen";
     EXPECT_GT(Drawn(opened, rowCover), 2000) << "the opened issue's cover";
     EXPECT_TRUE(Differ(opened, reading, QRect(0, 40, 240, 240))) << "the reading screen";
     EXPECT_TRUE(Differ(reading, page, QRect(0, 40, 240, 240))) << "two pages on";
     // The continue-reading cover, scaled into 120 x 160 at (85, 52).
     const QRect bigCover(85, 52, 120, 160);
-    EXPECT_LT(Drawn(back, bigCover), 200);
+    EXPECT_LT(Drawn(back, bigCover), 2500) << "the news' rows, no cover";
     EXPECT_GT(Drawn(resumed, bigCover), 8000);
     EXPECT_FALSE(Differ(page, again, QRect(0, 40, 240, 240))) << "back at the page left";
 }

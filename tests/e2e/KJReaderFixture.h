@@ -104,12 +104,14 @@ protected:
         all.insert(all.end(), steps.begin(), steps.end());
         return RunReader(all, ms);
     }
-    // The commands of the service's log in order, and whether they carried a fault.
+    // The commands of the service's log in order, and whether they carried a fault. Feed
+    // documents (the bookcase's news, the internet tab) are left out: LinesOf("feed").
     std::vector<std::string> Commands(bool withFaults = false) const {
         std::vector<std::string> out;
         for (const std::string& line : service->LogLines()) {
             size_t at = line.find("\"command\": \"");
-            if (at == std::string::npos) {
+            const bool feed = line.find("\"command\": \"feed\"") != std::string::npos;
+            if (at == std::string::npos || feed) {
                 continue;
             }
             at += 12;

@@ -11,11 +11,10 @@
 #include "net/KJNetDef.h"
 #include "screens/content/KJContentText.h"
 #include "screens/content/downUIBoard.h"
-#include "screens/main/ISectionBoardMaker.h"
 #include "screens/main/KJMainMenu.h"
 #include "screens/main/KJNavID.h"
 #include "screens/main/SelNetBoard.h"
-#include "tests/screens/KJMainFixture.h"
+#include "tests/screens/KJBookcaseFixture.h"
 #include "tests/support/KJFakeMagNet.h"
 #include "tests/support/KJFakeScreens.h"
 #include "tests/support/KJRecordingSeams.h"
@@ -36,23 +35,6 @@
 #include <vector>
 
 namespace {
-
-class BookcaseMaker final : public ISectionBoardMaker {
-public:
-    BookcaseMaker() { ISectionBoardMaker::Install(this); }
-    ~BookcaseMaker() { ISectionBoardMaker::Install(nullptr); }
-    BookcaseMaker(const BookcaseMaker&) = delete;
-    BookcaseMaker& operator=(const BookcaseMaker&) = delete;
-    IBookcaseBoard* NewBookcase(KJMain* main, int32_t view) override {
-        return new downUIBoard(main, static_cast<uint8_t>(view));
-    }
-    IContentBoard* NewContentBoard(KJMain*) override { return nullptr; }
-    IStoreBoard* NewStoreBoard(KJMain*, uint32_t, _zTSIZE, int32_t) override { return nullptr; }
-    IChannelBoard* NewChannelBoard(KJMain*, const kjchar*, int16_t) override { return nullptr; }
-    INewsItemBoard* NewNewsItem(KJMain*, const kjchar*, int16_t, int16_t) override {
-        return nullptr;
-    }
-};
 
 struct Issue {
     uint32_t id;
@@ -109,24 +91,8 @@ void SetDownloading(uint8_t on) {
     });
 }
 
-class Bookcase : public KJMainFixture {
+class Bookcase : public KJBookcaseFixture {
 protected:
-    void SetUp() override {
-        KJMainFixture::SetUp();
-        SetMode(NETMODE_ONLINE, 0);
-    }
-    static void SetMode(uint8_t net, uint32_t account) {
-        KJGStatus::GetInst()->ChangeTulveIni([&](_zTTULVEINI& ini) {
-            ini.netMode = net;
-            ini.accountMode = account;
-        });
-    }
-    downUIBoard* Board() const { return static_cast<downUIBoard*>(main->GetBookcase()); }
-    void Open() {
-        Build(TAB_BOOKCASE);
-        sink->Take();
-        net.Take();
-    }
     // The tab-list row chosen as a selection move brings it.
     void Tab(int16_t index) {
         Board()->GetLeftList()->SetIndex(index, 0);
@@ -137,10 +103,6 @@ protected:
         Board()->GetRightList()->SetIndex(row, 0);
         Board()->OnUserMSGHandle(
             {UMSG_LIST_SEL_CHANGED, downUIBoard::kRightListId, static_cast<uintptr_t>(row), 0});
-    }
-    int Click(uint32_t id) { return Board()->OnUserMSGHandle({UMSG_BUTTON_CLICKED, id, 0, 0}); }
-    int Answer(uint32_t id, uintptr_t p1, uintptr_t p2) {
-        return Board()->OnSysMSGHandle({id, p1, p2, 0});
     }
     std::vector<uint32_t> SharedOrderIds() const {
         std::vector<uint32_t> out;
@@ -179,8 +141,6 @@ protected:
         return n;
     }
 
-    KJRecordingNet net;
-    BookcaseMaker maker;
 };
 
 TEST_F(Bookcase, TabListHasSevenOrEightRowsByAccountMode) {
@@ -219,7 +179,9 @@ TEST_F(Bookcase, TabListHasSevenOrEightRowsByAccountMode) {
 
 TEST_F(Bookcase, ConstructionAsksTheBalanceAndHoldsTheDownloadNowFlag) {
     Build(TAB_BOOKCASE);
-    EXPECT_EQ(net.Take(), std::vector<std::string>{"PostMsg 0x4012 0 0 3"});
+    EXPECT_EQ(net.Take(), (std::vector<std::string>{"PostMsg 0x4014 'MSGLIST' 720896 4",
+                                                    "PostMsg 0x4012 0 0 3"}))
+        << "the news first";
     SetMode(NETMODE_NONE, 0);
     Build(TAB_BOOKCASE);
     EXPECT_EQ(net.Take(), std::vector<std::string>{}) << "not before the login answered";

@@ -1,5 +1,6 @@
 import json
 import os
+import re
 import unittest
 
 from service import commands
@@ -114,6 +115,19 @@ class CatalogueTest(unittest.TestCase):
                 status, _, body = feed.read_http()
                 with open(os.path.join(DEMO, "feeds", name), "rb") as f:
                     self.assertEqual((status, body), (200, f.read()), query)
+
+    def test_message_list_for_any_user_and_its_messages(self):
+        with open(os.path.join(DEMO, "feeds", "msglist.xml"), "rb") as f:
+            listing = f.read()
+        with self.svc.client(FEED_PORT, http=True) as feed:
+            for user in (10000, 10077):
+                feed.sock.sendall(feed.http_wrap(b"MSGLIST?USRID=%d" % user))
+                self.assertEqual(feed.read_http()[::2], (200, listing))
+            for name in re.findall(rb"<link>([a-z]+)</link>", listing):
+                feed.sock.sendall(feed.http_wrap(b"MSGCONTENT?ID=" + name))
+                self.assertEqual(feed.read_http()[0], 200, name)
+            feed.sock.sendall(feed.http_wrap(b"MSGCONTENT?ID=nosuch"))
+            self.assertEqual(feed.read_http()[0], 404)
 
 
 if __name__ == "__main__":
