@@ -315,7 +315,9 @@ void CStreamLogicHandler::ClientRequestMagineInfoAck(uint32_t result, uint32_t i
 // ---- pages -----------------------------------------------------------------------------------
 
 uint16_t CStreamLogicHandler::PageListCount(uint32_t issue) {
-    int n = Pages()->ReadDownPageList(issue, nullptr, 0);
+    // From the file, not the cache: the choice of articles may have rewritten its wanted bytes
+    // since the cache was filled, and every page that came is written through to it.
+    int n = Pages()->ReadDownPageList(issue, nullptr, 1);
     if (n <= 0) {
         n = Pages()->CreateDownPageList(issue, nullptr);
     }

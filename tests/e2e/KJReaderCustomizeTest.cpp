@@ -1,7 +1,7 @@
 // The real kjreader logged in against the local service with the demo catalogue: Hearth's store
 // page, its customise row, the issue's catalogue fetched and the column and article choice shown,
-// one article unchecked and the choice confirmed; the page list on the card and the pages the
-// service was asked for.
+// one article unchecked and the choice confirmed, then the issue downloaded from the bookcase; the
+// page list on the card and the pages the service was asked for.
 #include "tests/e2e/KJReaderFixture.h"
 
 #include <QColor>
@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@ int Differing(const QImage& image, const QRect& r, const QColor& from) {
 struct ListEntry {
     uint32_t page;
     uint8_t wanted;
+    uint8_t loaded;
 };
 
 // The page list file: u32 issue, u16 count, then u32 page id, u8 wanted, u8 downloaded each.
@@ -51,7 +55,27 @@ std::vector<ListEntry> Entries(const std::string& bytes, uint32_t& issue) {
         ListEntry e{};
         memcpy(&e.page, bytes.data() + 6 + 6 * k, 4);
         e.wanted = static_cast<uint8_t>(bytes[6 + 6 * k + 4]);
+        e.loaded = static_cast<uint8_t>(bytes[6 + 6 * k + 5]);
         out.push_back(e);
+    }
+    return out;
+}
+
+// The page numbers of the issue's page requests in the service's log lines.
+std::set<uint32_t> AskedPages(const std::vector<std::string>& lines) {
+    std::set<uint32_t> out;
+    const std::string issue = "\"issue_id\": " + std::to_string(kIssue) + ",";
+    for (const std::string& line : lines) {
+        const size_t at = line.find("\"pages\": [");
+        if (at == std::string::npos || line.find(issue) == std::string::npos) {
+            continue;
+        }
+        std::string pages = line.substr(at + 10, line.find(']', at) - at - 10);
+        std::replace(pages.begin(), pages.end(), ',', ' ');
+        std::istringstream in(pages);
+        for (uint32_t page = 0; in >> page;) {
+            out.insert(page);
+        }
     }
     return out;
 }
@@ -69,8 +93,12 @@ TEST_F(ReaderCustomize, UncheckedArticleIsLeftOutOfTheIssuesPageList) {
               "wait 5000", DumpStep("choice"), "key down", "wait 200", "key select", "wait 300",
               DumpStep("unchecked"), "key left", "wait 300", DumpStep("columns"), "key right",
               "wait 300", "tap 30 308", "wait 500", DumpStep("confirm"), "key select",
-              "wait 1500", DumpStep("store"), "quit"},
-             25000);
+              "wait 1500", DumpStep("store"),
+              // Its download row, Back, and the bookcase, where queued downloads run.
+              "key down", "wait 300", "key down", "wait 300", "key select", "wait 1000",
+              DumpStep("added"), "tap 210 308", "wait 1000", "tap 30 17", "wait 12000",
+              DumpStep("bookcase"), "quit"},
+             40000);
 
     Image("actions");
     const QImage choice = Image("choice");
@@ -88,6 +116,8 @@ TEST_F(ReaderCustomize, UncheckedArticleIsLeftOutOfTheIssuesPageList) {
     EXPECT_GT(Differing(columns, QRect(197, 78, 8, 10), kBackground), 5) << "an enter arrow";
     EXPECT_GT(Differing(columns, QRect(197, 103, 8, 10), kBackground), 5) << "an enter arrow";
     EXPECT_FALSE(Image("confirm").isNull());
+    EXPECT_FALSE(Image("added").isNull());
+    EXPECT_FALSE(Image("bookcase").isNull());
 
     uint32_t issue = 0;
     const std::vector<ListEntry> list =
@@ -97,11 +127,11 @@ TEST_F(ReaderCustomize, UncheckedArticleIsLeftOutOfTheIssuesPageList) {
     ASSERT_EQ(list.size(), 5u);
     for (const ListEntry& e : list) {
         EXPECT_EQ(e.wanted, e.page == kBerries ? 0 : 1) << e.page;
+        EXPECT_EQ(e.loaded, e.page == kBerries ? 0 : 1) << e.page;
     }
     EXPECT_EQ(KJReadFile(Root() + kCard + "/10001/magini/" + std::to_string(kIssue) + ".dat"),
               std::string(1, '\0'));
-    for (const std::string& line : LinesOf("get-magazine")) {
-        EXPECT_EQ(line.find(std::to_string(kBerries - kPageBase) + "]"), std::string::npos) << line;
-    }
+    // The cover comes with the first page request; the others are asked for one by one.
+    EXPECT_EQ(AskedPages(LinesOf("get-magazine")), (std::set<uint32_t>{2, 4, 5}));
 }
 } // namespace

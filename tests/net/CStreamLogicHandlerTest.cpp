@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -394,4 +395,25 @@ TEST_F(CStreamLogicHandlerTest, ADownloadRecordRemovedMidIssueIsNoFault) {
     Drain();
     EXPECT_EQ(asked, (std::vector<uint16_t>{2, 3, 4, 5, 6}));
     EXPECT_EQ(ScreensOf(ANS_FRONT_DONE).size(), 1u);
+}
+
+TEST_F(CStreamLogicHandlerTest, PagesTheChoiceLeftOutAfterTheCatalogueAreNeverFetched) {
+    Start(REQ_INDIVIDUATION);
+    Drain();
+    ASSERT_EQ(asked, (std::vector<uint16_t>{2, 3}));
+    // The choice board rewrites the file from its own copy of the list: page 4, the first one
+    // still missing, left out.
+    KJGStatus* status = KJGStatus::GetInst();
+    char* list = nullptr;
+    ASSERT_EQ(status->ReadDownPageList(kIssue, &list, 1), kPages);
+    status->SetDPageListValue(3, 0, list);
+    ASSERT_EQ(status->WriteDownPageList(kIssue, list, KJPageList::MERGE_KEEP_LOADED), kPages);
+    free(list);
+    status->ModifyPageListMSG(kIssue, 0);
+
+    Start(REQ_LOAD_BACK);
+    Feed({REQ_BACK_SWITCH, kIssue, 1});
+    Drain();
+    EXPECT_EQ(asked, (std::vector<uint16_t>{2, 3, 5, 6}));
+    EXPECT_EQ(ScreensOf(ANS_BACK_DONE).size(), 1u);
 }
