@@ -77,6 +77,13 @@ constexpr LostAnswer kMediaAnswers[] = {
 
 bool IsParkedMediaId(uint32_t id) { return id >= 0x4A30 && id <= 0x4A37; }
 
+// The cover and session requests carry the login alone, no media session: refused as a lost
+// session, they mean the service has forgotten the login (it was restarted).
+bool LoginForgotten(uint32_t request, uint32_t err) {
+    return (request == PREQ_GET_COVER || request == PREQ_APPLY_SESSION) &&
+           (err == NETERR_SESSION_LOST_9 || err == NETERR_SESSION_LOST_17);
+}
+
 bool IsLoginRequest(uint32_t id) {
     return id == PREQ_GET_ALL_USER_ID || id == PREQ_REGISTER || id == PREQ_LOGIN;
 }
@@ -983,12 +990,20 @@ uint32_t KJCommProtocol::MediaAnswer(uint32_t ok, uint32_t okId, uintptr_t okP1,
     if (ok != 0) {
         return ok;
     }
+    if (LoginForgotten(waiting.id, GetNetError())) {
+        ReLogin();
+    }
     for (uint32_t i = 0; i < sizeof kMediaAnswers / sizeof kMediaAnswers[0]; ++i) {
         if (kMediaAnswers[i].request == waiting.id) {
             Post(kMediaAnswers[i].answer, kFailed, issue, PRIO_NORMAL);
         }
     }
     return 0;
+}
+
+void KJCommProtocol::ReLogin() {
+    // The next request then parks and asks for the login; the parked ones follow it out.
+    m_loggedIn.store(0);
 }
 
 uint32_t KJCommProtocol::CheckRet(uint8_t code, const uint8_t* body, uint32_t length) {

@@ -211,6 +211,8 @@ private:
     // Posts okId (okP1, the waiting request's issue) on success, else the failure answer of the
     // waiting media request; returns ok.
     uint32_t MediaAnswer(uint32_t ok, uint32_t okId, uintptr_t okP1, const KJWaitRecord& waiting);
+    // Counts the login as gone, so that the next request logs in again before it goes out.
+    void ReLogin();
     // A list answer: stored whole and answered, or refused whole.
     uint32_t ListAnswer(const uint8_t* body, uint32_t length, uint8_t form, uint32_t failId);
     // The request a link was waiting for failed on the way (err): its failure answer, and for an

@@ -11,7 +11,6 @@
 #include "core/KJResImage.h"
 #include "core/KJScreenImage.h"
 #include "core/KJStoredMag.h"
-#include "core/KJTextLayout.h"
 #include "core/KJTulVe.h"
 #include "core/KJxml.h"
 #include "net/KJListCache.h"
@@ -19,6 +18,7 @@
 #include "net/KJNetDef.h"
 #include "screens/content/KJCatalogCopy.h"
 #include "screens/content/KJContentText.h"
+#include "screens/content/KJTipBubble.h"
 #include "screens/content/KJFeed.h"
 #include "screens/main/KJMain.h"
 #include "screens/main/KJNavID.h"
@@ -1398,14 +1398,5 @@ void AllUIMan::ShowTip(KJScreenImage* img) {
     const size_t units = tipText.size();
     const int32_t x = units <= 5 ? 70 : units <= 7 ? 50 : units <= 11 ? 35 : 25;
     const int32_t w = units <= 5 ? 80 : units <= 7 ? 100 : units <= 11 ? 145 : 170;
-    const int32_t h = units > 14 ? 40 : 20;
-    const _zTRECT bubble{x, 100, w, h};
-    const _zTSIZE corner{4, 4};
-    img->FillRoundRect(&bubble, &corner, kSelFocused);
-    img->RoundRect(&bubble, &corner, _zTCOLOR{110, 110, 110, 0});
-    // Two pixels in from both sides, so that a full line stays inside the bubble.
-    const _zTRECT area{x + 2, 103, w - 4, 40};
-    std::u16string text = tipText;
-    int32_t consumed = 0;
-    DrawText(img, area, &kFocusFont, text.data(), consumed, 0, 0, 5, _zTSIZE{0, 0}, nullptr);
+    KJTipBubble(img, x, w, tipText);
 }

@@ -127,9 +127,7 @@ void KJCoopPanel::AddCooperateMedia() {
     m_bottom = 1;
     m_sel = 0;
     ShowRows();
-    m_list->SetPageIndex(0, 0);
-    m_list->SetPage(0);
-    m_list->SetIndex(0, 0);
+    KJPanelFirstRow(m_list.get());
     m_list->RePaintThis();
     AddMagInfoStatu();
 }

@@ -28,12 +28,6 @@ constexpr int32_t kLastRowHintBelow = 6;
 constexpr int32_t kHintAbove = 74;
 constexpr _zTSIZE kReadingScreen{240, 320};
 
-void ToFirstRow(UIList* list) {
-    list->SetPage(0);
-    list->SetPageIndex(0, 0);
-    list->SetIndex(0, 0);
-}
-
 uint32_t Post(uint32_t id, uintptr_t p1, intptr_t p2, uint32_t priority) {
     INetEntry* net = INetEntry::Installed();
     return net != nullptr ? net->PostMsg(id, p1, p2, priority) : 0;
@@ -93,7 +87,7 @@ void KJFoundPanel::FindDownLoadMagUI() {
     }
     TakeButtonsOff();
     if (m_list != nullptr) {
-        ToFirstRow(m_list.get());
+        KJPanelFirstRow(m_list.get());
         KJPanelClear(m_list.get());
     }
     m_count = static_cast<int32_t>(m_entries.size());
@@ -120,7 +114,7 @@ void KJFoundPanel::FindDownLoadMagUI() {
         m_list->Add(entry.fileName.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr);
     }
-    ToFirstRow(m_list.get());
+    KJPanelFirstRow(m_list.get());
     m_board->RePaintThis();
 }
 

@@ -78,9 +78,7 @@ void KJNewsPanel::AddNews() {
         m_list->Add(title != nullptr ? title : u"", nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr, nullptr);
     }
-    m_list->SetPageIndex(0, 0);
-    m_list->SetPage(0);
-    m_list->SetIndex(0, 0);
+    KJPanelFirstRow(m_list.get());
     m_pager.Show(n);
     m_list->RePaintThis();
 }

@@ -79,3 +79,9 @@ void KJPanelClear(UIList* list) {
         list->Delete(i);
     }
 }
+
+void KJPanelFirstRow(UIList* list) {
+    list->SetPageIndex(0, 0);
+    list->SetPage(0);
+    list->SetIndex(0, 0);
+}

@@ -45,3 +45,5 @@ private:
 void KJPanelShow(UIBase* control, bool show);
 // Deletes every row of list.
 void KJPanelClear(UIList* list);
+// The list on its first page with its first row selected.
+void KJPanelFirstRow(UIList* list);

@@ -21,6 +21,7 @@
 #include "screens/content/KJCoopPanel.h"
 #include "screens/content/KJFoundPanel.h"
 #include "screens/content/KJNewsPanel.h"
+#include "screens/content/KJTipBubble.h"
 #include "screens/content/KJUserPanel.h"
 #include "screens/main/KJMain.h"
 #include "screens/main/KJMainMenu.h"
@@ -1298,15 +1299,7 @@ void downUIBoard::ShowTip(KJScreenImage* img) {
     const size_t n = tipText.size();
     const int32_t x = n <= 5 ? 80 : n <= 7 ? 60 : n <= 11 ? 35 : 25;
     const int32_t w = n <= 5 ? 80 : n <= 7 ? 100 : n <= 11 ? 145 : 170;
-    const _zTRECT bubble{x, 100, w, n > 14 ? 40 : 20};
-    const _zTSIZE corner{4, 4};
-    img->FillRoundRect(&bubble, &corner, kSelFocused);
-    img->RoundRect(&bubble, &corner, _zTCOLOR{110, 110, 110, 0});
-    // Inside the outline on both sides, so that a full line stays in the bubble.
-    const _zTRECT area{x + 2, 103, w - 4, 40};
-    std::u16string text = tipText;
-    int32_t consumed = 0;
-    DrawText(img, area, &kWhite12, text.data(), consumed, 0, 0, 5, _zTSIZE{0, 0}, nullptr);
+    KJTipBubble(img, x, w, tipText);
 }
 
 void downUIBoard::DrawContinue(KJScreenImage* img) {
@@ -1465,25 +1458,13 @@ void downUIBoard::WrapTo(int16_t row) {
     }
 }
 
-int downUIBoard::OnListUp(const _zTMSG& msg) {
-    AddTiShi(0, nullptr);
-    if (msg.p1 == kLeftListId) {
-        return OnTabListMove();
-    }
-    if (msg.p1 != kRightListId) {
-        return 1;
-    }
-    const int16_t n = rightList->GetListCount();
-    if (curRow == 0 && topLatch == 0 && n > 1) {
-        WrapTo(static_cast<int16_t>(n - 1));
-    } else if (curRow == 0) {
-        topLatch = 0;
-    }
-    CommonTail();
-    return 1;
-}
+int downUIBoard::OnListUp(const _zTMSG& msg) { return OnListStep(msg, true); }
 
-int downUIBoard::OnListDown(const _zTMSG& msg) {
+int downUIBoard::OnListDown(const _zTMSG& msg) { return OnListStep(msg, false); }
+
+// Up on the first row or Down on the last wraps round, unless the latch of that end is set:
+// then the key only clears the latch.
+int downUIBoard::OnListStep(const _zTMSG& msg, bool up) {
     AddTiShi(0, nullptr);
     if (msg.p1 == kLeftListId) {
         return OnTabListMove();
@@ -1492,10 +1473,12 @@ int downUIBoard::OnListDown(const _zTMSG& msg) {
         return 1;
     }
     const int16_t n = rightList->GetListCount();
-    if (n > 1 && curRow == n - 1 && bottomLatch == 0) {
-        WrapTo(0);
-    } else if (curRow == n - 1) {
-        bottomLatch = 0;
+    const int16_t edge = up ? 0 : static_cast<int16_t>(n - 1);
+    uint8_t& latch = up ? topLatch : bottomLatch;
+    if (curRow == edge && latch == 0 && n > 1) {
+        WrapTo(up ? static_cast<int16_t>(n - 1) : 0);
+    } else if (curRow == edge) {
+        latch = 0;
     }
     CommonTail();
     return 1;

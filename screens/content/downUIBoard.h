@@ -198,6 +198,7 @@ private:
     void WrapTo(int16_t row);
     int OnListUp(const _zTMSG& msg);
     int OnListDown(const _zTMSG& msg);
+    int OnListStep(const _zTMSG& msg, bool up);
     int OnSelect(const _zTMSG& msg);
     int OnListOk(const _zTMSG& msg);
     int OnScroll(int32_t value);

@@ -180,4 +180,56 @@ TEST_F(MediaAnswer, TheFirstPageSucceedsOnlyWithTheCoverFileThere) {
     EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PANS_COVER, 0, kIssue, PRIO_NORMAL}}));
 }
 
+struct RefusalCase {
+    const char* name;
+    uint32_t request;
+    uint16_t page;
+    uint16_t reply;
+    uint8_t result;
+    uint32_t answer;
+    bool loginGone;
+};
+
+class MediaRefusal : public MediaAnswer, public ::testing::WithParamInterface<RefusalCase> {};
+
+// A lost session on the cover or session request means the service forgot the login: the next
+// request waits for a new one. On a page it is the media session, which the session request
+// brings back.
+TEST_P(MediaRefusal, ALostSessionOnTheRequestsOfTheLoginAloneLogsInAgain) {
+    const RefusalCase& c = GetParam();
+    OpenWithIndex();
+    translate.Take();
+    Send(c.request, kIssue, c.page);
+    Answer(LINK_MEDIA, c.reply, std::string(1, static_cast<char>(c.result)));
+    EXPECT_EQ(protocol->CheckIfAnyNetworkData(), 0u);
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{c.answer, kFail, kIssue, PRIO_NORMAL}}));
+    EXPECT_EQ(protocol->IsLoggedIn(), !c.loginGone);
+
+    const size_t sent = Media()->sent.size();
+    Send(PREQ_APPLY_SESSION, kIssue, 0);
+    if (!c.loginGone) {
+        EXPECT_EQ(Media()->sent.size(), sent + 1);
+        return;
+    }
+    EXPECT_EQ(Media()->sent.size(), sent) << "parked until the login";
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PREQ_LOGIN, 0, 0, PRIO_NORMAL}}));
+    LogIn();
+    translate.Take();
+    protocol->CheckIfAnyNetworkData();
+    EXPECT_EQ(translate.Take(), (std::vector<KJPost>{{PREQ_APPLY_SESSION, kIssue, 0, PRIO_NORMAL}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, MediaRefusal,
+    ::testing::Values(
+        RefusalCase{"Session9", PREQ_APPLY_SESSION, 0, CMD_APPLY_SESSION_ACK,
+                    NETERR_SESSION_LOST_9, PANS_SESSION, true},
+        RefusalCase{"Cover17", PREQ_GET_COVER, 0, CMD_GET_PAGE_BY_SEQ_ACK,
+                    NETERR_SESSION_LOST_17, PANS_COVER, true},
+        RefusalCase{"SessionRefused", PREQ_APPLY_SESSION, 0, CMD_APPLY_SESSION_ACK, NETERR_SRV_2,
+                    PANS_SESSION, false},
+        RefusalCase{"Page9", PREQ_GET_MAGAZINE, 2, CMD_PUSH_MAGAZINE, NETERR_SESSION_LOST_9,
+                    PANS_MAGAZINE, false}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
 } // namespace

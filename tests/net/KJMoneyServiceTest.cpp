@@ -147,7 +147,7 @@ TEST_F(MoneyService, BalanceWithAndWithoutForce) {
     Start();
     EXPECT_EQ(transaction->PostMsg(REQ_BALANCE, 0, 0, PRIO_NORMAL), 1u) << "none held yet";
     ASSERT_TRUE(WaitForScreens(ANS_BALANCE, 0, 0));
-    EXPECT_EQ(KJUserInfo::GetInst()->GetUserAccount().valueA, 5000u);
+    EXPECT_EQ(KJUserInfo::GetInst()->GetUserAccount().valueA, 0x3200u) << "50.0 in the demo";
     EXPECT_EQ(transaction->PostMsg(REQ_BALANCE, 0, 0, PRIO_NORMAL), 0u) << "held: answered locally";
     EXPECT_EQ(transaction->PostMsg(REQ_BALANCE, 1, 0, PRIO_NORMAL), 1u);
     ASSERT_TRUE(WaitFor([&] { return Count(ANS_BALANCE, 0, 0) == 2; }));
@@ -188,7 +188,7 @@ TEST_F(MoneyService, CardTopUpAndRefusals) {
                   1u);
         ASSERT_TRUE(WaitForScreens(c.id, c.p1, c.p2)) << c.card << " " << c.password;
     }
-    EXPECT_EQ(KJUserInfo::GetInst()->GetUserAccount().valueA, 8000u);
+    EXPECT_EQ(KJUserInfo::GetInst()->GetUserAccount().valueA, 0x5000u) << "50.0 and a card of 30.0";
 }
 
 TEST_F(MoneyService, AUserChangeRewritesTheUserRecordAndThePrivateSettings) {

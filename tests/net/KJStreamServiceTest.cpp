@@ -185,9 +185,9 @@ TEST_P(StreamService, ARefusingServerEndsTheReadAfterThreeRetries) {
 }
 
 // The service goes down mid-issue: the read ends with its failure and the pages that arrived
-// stay. The service comes back without the reader's login, so the running reader's next read
-// fails too (it never logs in again by itself); its next start logs in and fetches the rest.
-TEST_P(StreamService, AServiceOutageMidIssueKeepsThePagesAndTheNextStartFetchesTheRest) {
+// stay. The service comes back without the reader's login: the running reader's next read is
+// refused its session, logs in again and fetches the rest.
+TEST_P(StreamService, AServiceOutageMidIssueKeepsThePagesAndTheNextReadLogsInAgainForTheRest) {
     constexpr size_t kOutageAfter = 3;
     StartService(Options({kSlowPages}));
     ASSERT_TRUE(StartWorker(GetParam().access));
@@ -200,19 +200,13 @@ TEST_P(StreamService, AServiceOutageMidIssueKeepsThePagesAndTheNextStartFetchesT
     EXPECT_GE(kept, static_cast<int>(kOutageAfter) - 1);
     EXPECT_LT(kept, kPages);
 
+    const size_t logins = Count(ANS_LOGGED_IN, 0, 0);
     service->StartAgain();
     // The part on the card is read from it while the rest is asked for.
     ASSERT_EQ(transaction->PostMsg(REQ_READ_MAG, kIssue, 0, PRIO_NORMAL), 2u);
-    ASSERT_TRUE(WaitFor([&] { return Count(ANS_READ_FAILED, kIssue, 0) >= 2; }));
-    EXPECT_EQ(PagesLikeTheBuilders(), kept);
-
-    const size_t logins = Count(ANS_LOGGED_IN, 0, 0);
-    transaction.reset();
-    protocol.reset();
-    StartWorker(GetParam().access);
-    ASSERT_TRUE(WaitFor([&] { return Count(ANS_LOGGED_IN, 0, 0) > logins; }));
-    ASSERT_EQ(transaction->PostMsg(REQ_READ_MAG, kIssue, 0, PRIO_NORMAL), 2u);
     ASSERT_TRUE(WaitForScreens(ANS_FRONT_DONE, kIssue, 0));
+    EXPECT_EQ(Count(ANS_LOGGED_IN, 0, 0), logins + 1);
+    EXPECT_EQ(Count(ANS_READ_FAILED, kIssue, 0), 1u);
     EXPECT_EQ(PagesLikeTheBuilders(), kPages);
     EXPECT_EQ(protocol->AnalyseMagFile(kIssue, 0), MAGFILE_COMPLETE);
     EXPECT_EQ(Count(ANS_FRONT_DONE, kIssue, 0), 1u);

@@ -90,21 +90,6 @@ protected:
         return flash != nullptr && main->GetMenuBar()->GetFlashState() == 1 ? flash->GetText()
                                                                           : u"";
     }
-    static std::vector<std::u16string> Rows(UIList* list) {
-        std::vector<std::u16string> out;
-        for (int16_t i = 0; list != nullptr && i < list->GetListCount(); ++i) {
-            out.push_back(list->GetItem(i)->text);
-        }
-        return out;
-    }
-    static bool Shown(UIBase* c) { return c != nullptr && c->IsVisible() != 0; }
-    size_t Posted(uint32_t id) {
-        size_t n = 0;
-        for (const _zTMSG& m : sink->Take()) {
-            n += m.id == id ? 1 : 0;
-        }
-        return n;
-    }
 
     KJRecordingNet net;
     KJContentBoardMaker maker;

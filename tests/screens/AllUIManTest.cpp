@@ -69,13 +69,6 @@ protected:
         return flash != nullptr && main->GetMenuBar()->GetFlashState() == 1 ? flash->GetText()
                                                                           : u"";
     }
-    size_t Posted(uint32_t id) {
-        size_t n = 0;
-        for (const _zTMSG& m : sink->Take()) {
-            n += m.id == id ? 1 : 0;
-        }
-        return n;
-    }
 
     KJRecordingNet net;
     KJContentBoardMaker maker;

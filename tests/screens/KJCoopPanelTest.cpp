@@ -13,6 +13,7 @@
 #include "screens/content/KJCoopPanel.h"
 #include "screens/main/KJNavID.h"
 #include "tests/support/KJRecordingSeams.h"
+#include "tests/screens/KJPanelFixture.h"
 #include "tests/support/KJUiFixture.h"
 #include "ui/UIBoard.h"
 #include "ui/UIList.h"
@@ -28,31 +29,18 @@
 #include <vector>
 
 namespace {
-class NoReceiver final : public SysMSGInterface {
-public:
-    int OnSysMSGHandle(_zTMSG) override { return 1; }
-};
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
 template <size_t N> void Put(kjchar (&field)[N], const std::u16string& text) {
     text.copy(field, N - 1);
 }
 } // namespace
 
-class KJCoopPanelTest : public KJUiFixture {
+class KJCoopPanelTest : public KJPanelFixture {
 protected:
     void SetUp() override {
         uiTexts = {{34, "No."}, {36, "Price "}, {38, "Size "}, {114, "-"}, {115, ""}};
-        KJUiFixture::SetUp();
+        KJPanelFixture::SetUp();
         std::filesystem::create_directories(Root() + "/mmc/mmca1");
         KJGStatus::GetInst()->ChangeTulveIni([](_zTTULVEINI& ini) { return ini.screenClass = 4; });
-        board.AdjustArea(_zTSIZE{240, 262});
-        root->Root()->AddUI({0, 34}, &board, 0, 1);
-    }
-    void TearDown() override {
-        root->Root()->RemoveAllUI();
-        KJUiFixture::TearDown();
     }
 
     // n titles "Title<i>" with ids 500 + i, issue "2026-12, <i>", 1024 KB for screen class 4.
@@ -99,10 +87,8 @@ protected:
 
     bool BarShown() const { return panel.Scroll() != nullptr && panel.Scroll()->IsVisible() != 0; }
 
-    UIBoard board{7000, 0, 0, _zTCOLOR{0, 0, 0, 0}, 1};
     KJCoopPanel panel{&board, [] {}};
     KJRecordingNet net;
-    NoReceiver mainScreen;
 };
 
 TEST_F(KJCoopPanelTest, WindowsOfOneTwoAndThreeTitles) {

@@ -6,6 +6,7 @@
 #include "screens/content/KJFoundPanel.h"
 #include "tests/support/KJFakeScreens.h"
 #include "tests/support/KJRecordingSeams.h"
+#include "tests/screens/KJPanelFixture.h"
 #include "tests/support/KJUiFixture.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
@@ -28,21 +29,17 @@ namespace {
 const std::string kCardMag = "/mmc/mmca1/Korvalen/save/mag/";
 const std::string kPhoneMag = "/ezxlocal/download/mystuff/Korvalen/save/mag/";
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 } // namespace
 
-class KJFoundPanelTest : public KJUiFixture {
+class KJFoundPanelTest : public KJPanelFixture {
 protected:
     void SetUp() override {
         UIRootBoard::Install();
-        KJUiFixture::SetUp();
+        KJPanelFixture::SetUp();
         fs::create_directories(Root() + "/mmc/mmca1");
-        board.AdjustArea(_zTSIZE{240, 262});
-        root->Root()->AddUI({0, 34}, &board, 0, 1);
     }
     void TearDown() override {
-        root->Root()->RemoveAllUI();
-        KJUiFixture::TearDown();
+        KJPanelFixture::TearDown();
         IRootBoard::Install(nullptr);
     }
 
@@ -78,7 +75,6 @@ protected:
     }
     bool BarShown() const { return panel.Scroll() != nullptr && panel.Scroll()->IsVisible() != 0; }
 
-    UIBoard board{7000, 0, 0, _zTCOLOR{0, 0, 0, 0}, 1};
     UIButton read{7008, _zTSIZE{80, 40}, 1, nullptr, nullptr, nullptr, nullptr};
     UIButton remove{7009, _zTSIZE{80, 40}, 1, nullptr, nullptr, nullptr, nullptr};
     int statics = 0;

@@ -46,6 +46,14 @@ protected:
         return out;
     }
     static bool Shown(UIBase* c) { return c != nullptr && c->IsVisible() != 0; }
+    // How many messages of id were posted since the last look.
+    size_t Posted(uint32_t id) {
+        size_t n = 0;
+        for (const _zTMSG& m : sink->Take()) {
+            n += m.id == id ? 1 : 0;
+        }
+        return n;
+    }
 
     std::unique_ptr<KJMain> main;
 };

@@ -9,6 +9,7 @@
 #include "screens/content/KJNewsPanel.h"
 #include "screens/main/KJNavID.h"
 #include "tests/support/KJRecordingSeams.h"
+#include "tests/screens/KJPanelFixture.h"
 #include "tests/support/KJUiFixture.h"
 #include "ui/UIBoard.h"
 #include "ui/UIList.h"
@@ -22,27 +23,8 @@
 #include <string>
 #include <vector>
 
-namespace {
-class NoReceiver final : public SysMSGInterface {
-public:
-    int OnSysMSGHandle(_zTMSG) override { return 1; }
-};
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-} // namespace
-
-class KJNewsPanelTest : public KJUiFixture {
+class KJNewsPanelTest : public KJPanelFixture {
 protected:
-    void SetUp() override {
-        KJUiFixture::SetUp();
-        board.AdjustArea(_zTSIZE{240, 262});
-        root->Root()->AddUI({0, 34}, &board, 0, 1);
-    }
-    void TearDown() override {
-        root->Root()->RemoveAllUI();
-        KJUiFixture::TearDown();
-    }
-
     // A message list of n messages "Message<i>" named "m<i>"; links replaces the names given.
     static void WriteList(size_t n, const std::vector<std::string>& links = {}) {
         std::ostringstream x;
@@ -61,11 +43,9 @@ protected:
         return panel.Scroll() != nullptr && panel.Scroll()->IsVisible() != 0;
     }
 
-    UIBoard board{7000, 0, 0, _zTCOLOR{0, 0, 0, 0}, 1};
     int statics = 0;
     KJNewsPanel panel{&board, [this] { ++statics; }};
     KJRecordingNet net;
-    NoReceiver mainScreen;
 };
 
 TEST_F(KJNewsPanelTest, OnePageHasNoBarLongerListsPageByTen) {

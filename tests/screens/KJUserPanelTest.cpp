@@ -7,6 +7,7 @@
 #include "core/SysMSGInterface.h"
 #include "screens/content/KJUserPanel.h"
 #include "screens/main/KJNavID.h"
+#include "tests/screens/KJPanelFixture.h"
 #include "tests/support/KJUiFixture.h"
 #include "ui/UIBoard.h"
 #include "ui/UIButton.h"
@@ -19,33 +20,20 @@
 #include <vector>
 
 namespace {
-class NoReceiver final : public SysMSGInterface {
-public:
-    int OnSysMSGHandle(_zTMSG) override { return 1; }
-};
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
 bool Usable(const UIBase* control) { return control->IsDisable() != 0 && control->IsVisible() != 0; }
 } // namespace
 
-class KJUserPanelTest : public KJUiFixture {
+class KJUserPanelTest : public KJPanelFixture {
 protected:
     void SetUp() override {
         uiTexts = {{48, "Nick:"}, {49, "ID:"}, {51, "A:"}, {52, "B:"}, {53, "Traffic:"},
                    {108, "Count:"}, {114, "-"}, {115, "-"}, {116, ""}, {117, " due"}};
-        KJUiFixture::SetUp();
-        board.AdjustArea(_zTSIZE{240, 262});
-        root->Root()->AddUI({0, 34}, &board, 0, 1);
+        KJPanelFixture::SetUp();
         tabList.AdjustArea(_zTSIZE{63, 200});
         board.AddUI({1, 5}, &tabList, 0, 1);
         KJUserInfo::GetInst()->SetUserID(10000);
         KJUserInfo::GetInst()->SetUserNick(u"Demo reader");
         Settings(NETMODE_ONLINE, 0, 0, 3500000);
-    }
-    void TearDown() override {
-        root->Root()->RemoveAllUI();
-        KJUiFixture::TearDown();
     }
 
     static void Settings(uint8_t netMode, uint32_t accountMode, uint8_t sms, uint32_t traffic) {
@@ -79,10 +67,8 @@ protected:
         return rows;
     }
 
-    UIBoard board{7000, 0, 0, _zTCOLOR{0, 0, 0, 0}, 1};
     UIBoard tabList{7013, 0, 0, _zTCOLOR{0, 0, 0, 0}, 0};
     KJUserPanel panel{&board, [] {}};
-    NoReceiver mainScreen;
 };
 
 TEST_F(KJUserPanelTest, RowsFromTheAccountRecordAndTheTrafficCounter) {

@@ -133,14 +133,6 @@ protected:
         return b->GetUICount() > 0 ? b->GetUIByIndex(0)->GetID() : 0;
     }
     void WriteIssueFile(const std::string& devicePath) { WriteDeviceFile(devicePath, "KJAG"); }
-    size_t Posted(uint32_t id) {
-        size_t n = 0;
-        for (const _zTMSG& m : sink->Take()) {
-            n += m.id == id ? 1 : 0;
-        }
-        return n;
-    }
-
 };
 
 TEST_F(Bookcase, TabListHasSevenOrEightRowsByAccountMode) {

@@ -3,21 +3,25 @@ subscription, top-up by card, the change of the user's data, recommendations and
 configurations.
 
 money.json in the content folder (every key optional):
-  {"fees": {"301": 3077},            fee per magazine id: yuan << 8 | jiao (default_fee else);
-                                      a title with a fee is answered as charged (word 1)
+  {"fees": {"301": 3077},            fee per magazine id (default_fee else); a title with a fee
+                                      is answered as charged (word 1)
    "default_fee": 0,
    "buy": {"301": 129},              purchase result by issue or title id (0 else); 128 refuses
-   "balance": {"value_a": 1000, "value_b": 0, "value_c": 0, "sms": 0, "kind": 0},
+   "balance": {"value_a": 2560, "value_b": 0, "value_c": 0, "sms": 0, "kind": 0},
                                       the starting account of every user
-   "cards": {"1234": {"password": "99", "amount": 500, "result": 0}},
+   "cards": {"1234": {"password": "99", "amount": 1280, "result": 0}},
                                       prepaid cards; an unknown number answers 135, a wrong
                                       password 136; "result" forces a code (137, 138)
    "payments": {"2": {"value": 30, "service_number": "1065800", "text": "", "step": "ABC",
                       "config": "BUY $MNO $STP;OK"}}}
                                       the SMS payment configuration per operation (1 monthly,
                                       2 top-up, 3 cancel); a missing one answers 2
+Fees, the values A and B and card amounts are amount words as the reader shows them: whole units
+in the upper bits, tenths in the low byte (0x0C05 is 12.5); a word whose low byte is above 9 is
+refused at load. Sums are taken in tenths and written back in that form.
 The accounts change in memory only; a purchase answered 0 takes the fee from value A and opens the
-issue (or every issue of the title) to that user's page requests, a card adds its
+issue (or every issue of the title) to that user's page requests (a fee above value A answers
+128 and takes nothing), a card adds its
 amount (and shows it as the last top-up, byte 48 of the account record), the subscription sets the
 SMS flag and kind 5 (applying while held answers 134).
 """
@@ -41,6 +45,24 @@ _OFFSETS = {"value_a": 4, "value_b": 8, "date": 12, "value_c": 20, "sms": 24, "w
             "cancellable": 46, "top_up": 48, "kind": 52}
 
 
+def tenths(word):
+    """An amount word as a count of tenths."""
+    return (word >> 8) * 10 + (word & 0xFF)
+
+
+def amount_word(count):
+    """A count of tenths as an amount word."""
+    return (count // 10) << 8 | count % 10
+
+
+def _checked_amount(word, where):
+    word = int(word)
+    if word < 0 or word > 0xFFFFFFFF or word & 0xFF > 9:
+        raise ValueError("money.json: %s is no amount word (units << 8 | tenths): %d"
+                         % (where, word))
+    return word
+
+
 def _date_bytes(date):
     year, month, day, hour, minute, second = date
     return struct.pack("<HBBBBB", year, month, day, hour, minute, second)
@@ -48,7 +70,7 @@ def _date_bytes(date):
 
 class Account:
     def __init__(self, start):
-        self.value_a = int(start.get("value_a", 1000))
+        self.value_a = int(start.get("value_a", 2560))
         self.value_b = int(start.get("value_b", 0))
         self.value_c = int(start.get("value_c", 0))
         self.sms = int(start.get("sms", 0))
@@ -74,11 +96,17 @@ class Money:
         data = store.read("money.json")
         doc = json.loads(data.decode("utf-8")) if data else {}
         self.store = store
-        self.fees = {int(k): int(v) for k, v in doc.get("fees", {}).items()}
-        self.default_fee = int(doc.get("default_fee", 0))
+        self.fees = {int(k): _checked_amount(v, "fee of %s" % k)
+                     for k, v in doc.get("fees", {}).items()}
+        self.default_fee = _checked_amount(doc.get("default_fee", 0), "default_fee")
         self.buy = {int(k): int(v) for k, v in doc.get("buy", {}).items()}
         self.start = dict(doc.get("balance", {}))
+        for key in ("value_a", "value_b"):
+            if key in self.start:
+                self.start[key] = _checked_amount(self.start[key], "balance " + key)
         self.cards = {str(k): dict(v) for k, v in doc.get("cards", {}).items()}
+        for number, card in self.cards.items():
+            card["amount"] = _checked_amount(card.get("amount", 0), "amount of card " + number)
         self.payments = {int(k): dict(v) for k, v in doc.get("payments", {}).items()}
         self.accounts = {}
         self.bought = set()     # (user id, issue or title id) purchases answered 0
@@ -128,8 +156,11 @@ def answer_buy(ctx, req):
     if result == NOT_BOUGHT:
         return Writer().u8(result).bytes()
     account = ctx.money.account(req.head.user)
+    fee = tenths(ctx.money.fee(req.fields["id"]))
+    if result == commands.OK and fee > tenths(account.value_a):
+        return Writer().u8(NOT_BOUGHT).bytes()
     if result == commands.OK:
-        account.value_a -= ctx.money.fee(req.fields["id"])
+        account.value_a = amount_word(tenths(account.value_a) - fee)
         ctx.money.bought.add((req.head.user, req.fields["id"]))
         account.value_c += 1
     return (Writer().u8(result).u32(0).u32(account.value_a).u32(account.value_b)
@@ -205,8 +236,8 @@ def answer_card(ctx, req):
     if result != commands.OK:
         return Writer().u8(result).bytes()
     account = ctx.money.account(req.head.user)
-    account.value_a += int(card.get("amount", 0))
-    account.top_up = int(card.get("amount", 0))
+    account.value_a = amount_word(tenths(account.value_a) + tenths(card["amount"]))
+    account.top_up = card["amount"]
     return _balance_answer(commands.OK, account)
 
 

@@ -11,10 +11,10 @@ from service.packet import Head, Reader, Writer
 
 USER = 10001
 MONEY = {
-    "fees": {"301": 0x0C05},
+    "fees": {"301": 0x0C05, "304": 0x2600},
     "buy": {"302": 129, "303": 128},
-    "balance": {"value_a": 20000},
-    "cards": {"1234": {"password": "99", "amount": 500}, "5555": {"password": "1", "result": 137}},
+    "balance": {"value_a": 0x3200},
+    "cards": {"1234": {"password": "99", "amount": 0x0305}, "5555": {"password": "1", "result": 137}},
     "payments": {"2": {"value": 30, "service_number": "1065800", "step": "ABC",
                        "config": "BUY $MNO $STP;OK"}},
 }
@@ -39,6 +39,10 @@ class MoneyTest(unittest.TestCase):
         with open(os.path.join(self.dir.name, "accounts.json"), "w") as f:
             json.dump({"accounts": [{"user_id": USER, "password": "pw", "nickname": "N"}]}, f)
         self.ctx = Context("127.0.0.9", ContentStore(self.dir.name))
+
+    def write_money(self, doc):
+        with open(os.path.join(self.dir.name, "money.json"), "w") as f:
+            json.dump(doc, f)
 
     def call(self, command, body):
         decode, answer = HANDLERS[command]
@@ -65,14 +69,29 @@ class MoneyTest(unittest.TestCase):
         r = self.call(0x8129, Writer().u32(USER).u32(301).bytes())
         self.assertEqual(r.u8(), 0)
         r.u32()
-        self.assertEqual(r.u32(), 20000 - 0x0C05)
+        self.assertEqual(r.u32(), 0x2505, "50.0 - 12.5 borrows a unit into the tenths")
         r = self.call(0x8129, Writer().u32(USER).u32(302).bytes())
         self.assertEqual(r.u8(), 129)
         r = self.call(0x8129, Writer().u32(USER).u32(303).bytes())
         self.assertEqual((r.u8(), r.left()), (128, 0))
         r = self.call(0x8121, Writer().u32(USER).bytes())
         self.assertEqual(r.u8(), 0)
-        self.assertEqual(self.balance(r)["a"], 20000 - 0x0C05)
+        self.assertEqual(self.balance(r)["a"], 0x2505)
+
+    def test_a_fee_above_the_balance_is_refused(self):
+        self.call(0x8129, Writer().u32(USER).u32(301).bytes())
+        r = self.call(0x8129, Writer().u32(USER).u32(304).bytes())
+        self.assertEqual((r.u8(), r.left()), (128, 0), "38.0 is above 37.5")
+        r = self.call(0x8121, Writer().u32(USER).bytes())
+        self.assertEqual(r.u8(), 0)
+        self.assertEqual(self.balance(r)["a"], 0x2505)
+
+    def test_amount_words_with_more_than_nine_tenths_are_refused_at_load(self):
+        for doc in ({"balance": {"value_a": 5000}}, {"fees": {"301": 0x010A}},
+                    {"cards": {"1": {"password": "1", "amount": 3000}}}):
+            self.write_money(doc)
+            with self.subTest(doc=doc), self.assertRaises(ValueError):
+                Context("127.0.0.9", ContentStore(self.dir.name))
 
     def test_subscription_is_held_once(self):
         apply = Writer().u32(USER).u32(5).u32(1).bytes()
@@ -89,7 +108,10 @@ class MoneyTest(unittest.TestCase):
             r = self.call(0x8147, Writer().u32(USER).str8(card).str8(password).bytes())
             self.assertEqual(r.u8(), result, card)
             if result == 0:
-                self.assertEqual(self.balance(r)["a"], 20500)
+                self.assertEqual(self.balance(r)["a"], 0x3505)
+        r = self.call(0x8147, Writer().u32(USER).str8("1234").str8("99").bytes())
+        self.assertEqual(r.u8(), 0)
+        self.assertEqual(self.balance(r)["a"], 0x3900, "53.5 + 3.5 carries into the units")
 
     def test_user_change_and_recommendation(self):
         r = self.call(0x8131, Writer().u32(USER).str8("139").str8("new").str16("Nick").bytes())
