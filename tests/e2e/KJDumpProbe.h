@@ -70,3 +70,27 @@ inline bool AnyPixel(const QImage& image, const QRect& r,
     }
     return false;
 }
+
+// Pixels of r that are neither white nor near white: something is drawn there.
+inline int Drawn(const QImage& img, const QRect& r) {
+    return Count(img, r, [](const QColor& c) {
+        return c.red() < 200 || c.green() < 200 || c.blue() < 200;
+    });
+}
+
+// The share of the sprite's opaque pixels that the dump shows at (x, y).
+inline double SpriteAt(const QImage& dump, uint16_t slot, int x, int y) {
+    const QImage s = Sprite(slot);
+    int opaque = 0;
+    int same = 0;
+    for (int j = 0; j < s.height(); ++j) {
+        for (int i = 0; i < s.width(); ++i) {
+            const QRgb p = s.pixel(i, j);
+            if (qAlpha(p) == 255) {
+                ++opaque;
+                same += (dump.pixel(x + i, y + j) & 0xFFFFFF) == (p & 0xFFFFFF) ? 1 : 0;
+            }
+        }
+    }
+    return opaque == 0 ? 0 : static_cast<double>(same) / opaque;
+}

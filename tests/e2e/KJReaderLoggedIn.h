@@ -12,6 +12,8 @@
 
 class KJReaderLoggedIn : public KJReaderFixture {
 protected:
+    // The middle of a bookcase tab list row on the screen.
+    static std::string TabRow(int row) { return "tap 30 " + std::to_string(50 + row * 21); }
     static std::string Tap(int x, int y) {
         return "tap " + std::to_string(x) + " " + std::to_string(y);
     }
