@@ -19,20 +19,26 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 export QT_QPA_PLATFORM=offscreen
 
 # Each named test program of a build once more as a whole, all its tests in one process (CTest
-# runs one test a process); the log of a failing one is shown.
+# runs one test a process); the programs run side by side, and the log of a failing one is shown.
 kj_run_whole() {
-    local dir=$1 name program log
+    local dir=$1 name program failed=0
     shift
+    local -A pids=()
     for name in "$@"; do
         program=$(find "$dir/tests" -type f -name "$name" -perm -u+x | head -n 1)
-        log="$dir/whole-$name.log"
-        if ! "$program" >"$log" 2>&1; then
-            tail -n 60 "$log"
-            echo "whole run of $name failed"
-            return 1
-        fi
-        echo "whole run of $name: $(grep -E '^\[  PASSED  \]' "$log")"
+        "$program" >"$dir/whole-$name.log" 2>&1 &
+        pids[$name]=$!
     done
+    for name in "$@"; do
+        if ! wait "${pids[$name]}"; then
+            tail -n 60 "$dir/whole-$name.log"
+            echo "whole run of $name failed"
+            failed=1
+            continue
+        fi
+        echo "whole run of $name: $(grep -E '^\[  PASSED  \]' "$dir/whole-$name.log")"
+    done
+    return "$failed"
 }
 
 echo "== threading tests under ThreadSanitizer"
