@@ -55,6 +55,21 @@ protected:
             std::filesystem::copy_file(KJ_READER, Reader());
         }
     }
+    // KJ_KEEP_DUMPS names a folder that keeps a copy of every dump of the test, looked at or
+    // not (docs/pictures.sh takes the README's pictures from it).
+    void TearDown() override {
+        const char* keep = getenv("KJ_KEEP_DUMPS");
+        if (keep != nullptr) {
+            for (const auto& entry : std::filesystem::directory_iterator(work.Path())) {
+                if (entry.path().extension() == ".png") {
+                    std::filesystem::copy_file(
+                        entry.path(), std::string(keep) + "/" + entry.path().filename().string(),
+                        std::filesystem::copy_options::overwrite_existing);
+                }
+            }
+        }
+        KJDeviceRootFixture::TearDown();
+    }
     std::string Prog() const { return work.Path() + "/prog"; }
     std::string Reader() const { return Prog() + "/kjreader"; }
 
@@ -88,15 +103,8 @@ protected:
     }
     // A screen dump of the run's work folder by name.
     std::string Dump(const std::string& name) const { return work.Path() + "/" + name + ".png"; }
-    // KJ_KEEP_DUMPS names a folder that keeps a copy of each dump looked at.
     QImage Image(const std::string& name) const {
-        QImage image(QString::fromStdString(Dump(name)));
-        const char* keep = getenv("KJ_KEEP_DUMPS");
-        if (keep != nullptr && !image.isNull()) {
-            std::filesystem::copy_file(Dump(name), std::string(keep) + "/" + name + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        return image;
+        return QImage(QString::fromStdString(Dump(name)));
     }
     // The steps of a start on a registered device (which logs in by itself), then these.
     KJReaderRun LoggedIn(std::vector<std::string> steps, int ms) {
