@@ -135,7 +135,7 @@ TEST_P(ReaderJourney, FromAFreshDeviceToTheIssueReadAndContinued) {
     EXPECT_GE(user, 10001u);
     const std::vector<std::string> firstCommands = Commands();
     CheckFirstRun(firstCommands);
-    CheckDownloaded("TidewaterNo.2.tpub", 6);
+    CheckDownloaded("Tidewater2026-12, 2.tpub", 6);
 
     RunReader({"wait 300", Choose(), "wait 3000", TabRow(1), "wait 600", DumpStep("continue"),
                "tap 145 166", "wait 2000", DumpStep("again"), "quit"},
