@@ -254,7 +254,7 @@ TEST_P(ReaderJourney, FromAFreshDeviceToTheIssueReadAndContinued) {
     EXPECT_GE(user, 10001u);
     const std::vector<std::string> firstCommands = Commands();
     CheckFirstRun(firstCommands);
-    CheckDownloaded("TidewaterNo.2.tpub", 6);
+    CheckDownloaded("Tidewater2026-12, 2.tpub", 6);
     CheckBookmark(4);
 
     RunReader({"wait 300", Choose(), "wait 3000", TabRow(1), "wait 600", DumpStep("continue"),
