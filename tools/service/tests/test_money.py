@@ -16,7 +16,7 @@ MONEY = {
     "balance": {"value_a": 0x3200},
     "cards": {"1234": {"password": "99", "amount": 0x0305}, "5555": {"password": "1", "result": 137}},
     "payments": {"2": {"value": 30, "service_number": "1065800", "step": "ABC",
-                       "config": "BUY $MNO $STP;OK"},
+                       "config": "BUY $MNO $STP;OK", "by_choice": {"0": {"value": 5}}},
                  "1": {"value": 9, "service_number": "1065801", "step": "M",
                        "config": "SUB $MNO $STP;OK:NO;YES $MNO;DONE"},
                  "3": {"value": 0, "service_number": "1065800", "step": "C",
@@ -151,6 +151,10 @@ class MoneyTest(unittest.TestCase):
         self.assertEqual(money.account(USER).top_up, 30 << 8)
         # Settled once: the same text again needs a new configuration.
         self.assertIsNone(money.settle_sms("1065800", "BUY 30 ABC"))
+        # The second row of the list has a configuration of its own.
+        r = self.call(0x8143, Writer().u32(USER).u16(0).u8(2).u8(1).str16("").bytes())
+        self.assertEqual((r.u8(), r.u32()), (0, 5))
+        self.assertEqual(money.settle_sms("1065800", "BUY 5 ABC")["value_a"], 0x5500)
         pay(1)
         self.assertEqual(money.settle_sms("1065801", "YES 9")["kind"], 1)
         self.assertEqual(money.account(USER).sms, 1)
