@@ -146,7 +146,7 @@ TEST_F(KJLauncherUpdateTest, DamagedPackageLeavesTheOldProgramWorking) {
         const char* refusal;
     };
     const Case cases[] = {
-        {"cut short", {}, "is damaged, nothing installed"},
+        {"cut short", {}, "is not signed by the release key, nothing installed"},
         {"a link among the files", {"kjreader", "icon>/tmp", "version"},
          "update failed, the reader is kept"},
     };
