@@ -2,9 +2,12 @@
 // program's own install script, then becomes the reader; a damaged package leaves the old
 // program working.
 #include "tests/e2e/KJDumpProbe.h"
+#include "tests/e2e/KJReaderFixture.h"
 #include "tests/e2e/KJUpdatePending.h"
 #include "tests/support/KJDeviceRootFixture.h"
 #include "tests/support/KJTempDir.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +62,7 @@ protected:
     void SetUp() override {
         KJDeviceRootFixture::SetUp();
         prog = work.Path() + "/program";
-        ASSERT_TRUE(KJUpdateCopyProgramDir(prog));
+        ASSERT_TRUE(KJUpdateFillProgramDir(prog));
         ASSERT_EQ(ReadAll(prog + "/version"), Version(KJ_PROGRAM_VERSION));
         readerInode = Inode(prog + "/kjreader");
     }
@@ -170,5 +173,51 @@ TEST_F(KJLauncherUpdateTest, DamagedPackageLeavesTheOldProgramWorking) {
         EXPECT_EQ(KJUpdateRecord(prog), before) << "still pending, the version unchanged";
         EXPECT_TRUE(fs::exists(prog + "/install/linuxupdate.tar.gz")) << "tried again next start";
     }
+}
+
+// A device that was registered and used: the launcher of the reader's own program directory
+// applies the package, and the updated reader logs in by itself to the same main screen.
+class KJLauncherUpdateUsedDeviceTest : public KJReaderFixture {
+protected:
+    // The main screen less the clock of the soft-key bar and the bookcase, whose tip and lists
+    // show how far the start has gone.
+    QImage Steady(const std::string& name) const {
+        QImage image = Image(name).convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.fillRect(QRect(60, 296, 120, 24), Qt::black);
+        painter.fillRect(QRect(20, 34, 220, 262), Qt::black);
+        return image;
+    }
+};
+
+TEST_F(KJLauncherUpdateUsedDeviceTest, UpdatedReaderLogsInToTheSameMainScreen) {
+    Register();
+    ASSERT_TRUE(KJUpdateFillProgramDir(Prog()));
+    auto start = [this](const std::string& dump) {
+        return KJUpdateRunLauncher(Prog(), Root(), work.Path(),
+                                   {"wait 300", "dialog choose 0", "wait 3500", DumpStep(dump),
+                                    "quit"});
+    };
+    // The first start after the registration draws the labels of the tabs and soft keys a little
+    // apart from every later start: the comparison is between two later ones.
+    start("first-login");
+    KJReaderRun plain = start("before");
+    ASSERT_FALSE(plain.timedOut) << plain.out << plain.err;
+    EXPECT_NE(plain.err.find("Error : No Need Update File !"), std::string::npos) << plain.err;
+    const size_t logins = LinesOf("login").size();
+    ASSERT_GE(logins, 2u);
+    ASSERT_TRUE(KJUpdateMakePending(Prog(), Root(), KJ_DEMO_UPDATE, KJ_DEMO_UPDATE_VERSION));
+    KJReaderRun run = start("after");
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Error :"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadAll(Prog() + "/version"), Version(KJ_DEMO_UPDATE_VERSION));
+    EXPECT_FALSE(fs::exists(Prog() + "/install/linuxupdate.tar.gz"));
+    EXPECT_EQ(KJUpdateRecord(Prog())[50], 0) << "nothing pending for the launcher";
+    EXPECT_EQ(LinesOf("login").size(), logins + 1) << "the updated reader logged in";
+    const QImage before = Steady("before");
+    ASSERT_EQ(before.size(), QSize(240, 320));
+    EXPECT_EQ(Steady("after"), before) << "the same main screen";
 }
 } // namespace

@@ -45,16 +45,18 @@ void Offer(std::string* record, uint16_t version) {
 }
 } // namespace
 
-bool KJUpdateCopyProgramDir(const std::string& to) {
+bool KJUpdateFillProgramDir(const std::string& to) {
     std::error_code ec;
-    if (!fs::create_directory(to, ec)) {
+    fs::create_directories(to, ec);
+    if (ec) {
         return false;
     }
     for (const fs::directory_entry& e : fs::directory_iterator(KJ_DIST_DIR)) {
-        if (e.path().filename() == "demo") {
+        const fs::path there = fs::path(to) / e.path().filename();
+        if (e.path().filename() == "demo" || fs::exists(there)) {
             continue;
         }
-        fs::copy(e.path(), fs::path(to) / e.path().filename(), fs::copy_options::recursive, ec);
+        fs::copy(e.path(), there, fs::copy_options::recursive, ec);
         if (ec) {
             return false;
         }

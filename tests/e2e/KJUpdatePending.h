@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
-// Copies the built program directory, less its demo folder, into the new folder to.
-bool KJUpdateCopyProgramDir(const std::string& to);
+// Copies into the program directory to (made when missing) what it lacks of the built one, less
+// the demo folder: the launcher, its install script, the version mark and the update key beside
+// a reader and icon folder that a test laid out itself, or everything.
+bool KJUpdateFillProgramDir(const std::string& to);
 
-// The step the network side takes with a package it has received whole, with the hand-over to
-// the launcher: the package becomes "<programDir>/install/linuxupdate.tar.gz" and the settings
-// records (the launcher's "<programDir>/system/mainini.dat", made when missing, and the reader's
-// in the device's phone root when it has one) offer version and mark the update pending.
+// The step the network side takes with a package it has received whole (the settings record's
+// offered version, from the login answer, and the update-pending mark), with the hand-over of the
+// package to the launcher's folder, which the reader leaves to the device: the package becomes
+// "<programDir>/install/linuxupdate.tar.gz", and the records (the launcher's
+// "<programDir>/system/mainini.dat", made when missing, and the reader's in the device's phone
+// root when it has one) offer version and mark the update pending.
 bool KJUpdateMakePending(const std::string& programDir, const std::string& deviceRoot,
                          const std::string& package, uint16_t version);
 
