@@ -1,10 +1,15 @@
 // A user's journey on the real kjreader against the local service with the demo catalogue, once
 // directly and once through the WAP gateway: a fresh device registers, buys an issue on its store
-// page, downloads it in the bookcase, reads it and leaves; the next start logs in and continues at
-// the page left. Seen in the window's dumps and the service's log.
+// page, downloads it in the bookcase, reads it (pages both ways, the contents' goto, zoom, flow
+// mode, a bookmark) and leaves; reads the web tab's news; changes its password and tops its
+// account up by card and by premium SMS through the service's SMS centre. The next start logs in
+// and continues at the page left; the launcher then applies a pending update package and the
+// reader it starts does the same. Seen in the window's dumps and the service's log.
 #include "core/KJLoadList.h"
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderLoggedIn.h"
+#include "tests/e2e/KJSmsTopUp.h"
+#include "tests/e2e/KJUpdatePending.h"
 #include "tests/net/KJIndexedPages.h"
 
 #include <QColor>
@@ -28,6 +33,109 @@ class ReaderJourney : public KJReaderLoggedIn, public ::testing::WithParamInterf
 protected:
     std::string Choose() const { return "dialog choose " + std::to_string(GetParam().profileRow); }
 
+    // A fresh device registered, an issue bought on its store page and downloaded.
+    std::vector<std::string> ToTheIssue() const {
+        return {"wait 300", DumpStep("terms"), "softkey 2", "wait 500", DumpStep("profile"),
+                Choose(), "wait 3500", DumpStep("account"), "key softleft", "wait 1500",
+                DumpStep("main"),
+                // Tab 1's hot list, down to the fourth hot title (charged, not bought), its
+                // store page.
+                "key right", "wait 1500", DumpStep("catalogue"), "key select", "wait 300",
+                "key right", "wait 300", "key down", "wait 200", "key down", "wait 200",
+                "key down", "wait 300", "key select", "wait 2500", DumpStep("store"),
+                // The buy box, paid from the balance.
+                "key down", "wait 300", "key select", "wait 800", DumpStep("box"), "key select",
+                "wait 1500", DumpStep("bought"),
+                // Back, the bookcase, its download list while the download runs.
+                "tap 210 308", "wait 1000", "tap 30 17", "wait 800", TabRow(4), "wait 1200",
+                DumpStep("queue"), "wait 1500", DumpStep("progress"), "wait 10000",
+                DumpStep("done"), TabRow(3), "wait 600", DumpStep("downloaded")};
+    }
+    // The issue opened and read, then left through the menu.
+    std::vector<std::string> Reading() const {
+        return {// Two pages on (the contents) and one back.
+                "tap 109 272", "wait 2500", DumpStep("cover"), "tap 236 310", "wait 400",
+                DumpStep("one"), "tap 236 310", "wait 400", DumpStep("two"), "tap 3 310",
+                "wait 400", DumpStep("back"),
+                // The contents' second entry, gone to.
+                "key down", "wait 300", "key down", "wait 300", DumpStep("entry"), "key select",
+                "wait 1000", DumpStep("goto"),
+                // Its page at its design size, panned, and fitted again.
+                "tap 230 5", "wait 500", DumpStep("zoomed"), "drag 200 150 40 150", "wait 400",
+                DumpStep("panned"), "tap 230 5", "wait 500", DumpStep("fitted"),
+                // Flow mode from the menu, and back to the page's layout.
+                "tap 3 3", "wait 300", "tap 40 60", "wait 800", DumpStep("flow"), "tap 3 3",
+                "wait 300", "tap 40 60", "wait 800", DumpStep("layout"),
+                // A bookmark on this page, the one left.
+                "tap 3 3", "wait 300", "tap 40 125", "wait 300", "tap 100 125", "wait 400",
+                DumpStep("mark"), "tap 20 310", "wait 400", DumpStep("left"),
+                // The menu's exit back to the bookcase.
+                "tap 3 3", "wait 300", "tap 40 36", "wait 2500", DumpStep("exited")};
+    }
+    // The web tab: its directory, the first channel, its first news item and the page with its
+    // pictures; back to the directory.
+    std::vector<std::string> Feeds() const {
+        return {"key left", "wait 1500", DumpStep("directory"), "key select", "wait 300",
+                "key right", "wait 300", "key select", "wait 2000", DumpStep("channel"),
+                "key select", "wait 300", "key select", "wait 2000", DumpStep("item"),
+                "key down", "wait 2500", DumpStep("pictures"), "key softright", "wait 1500",
+                "key softright", "wait 1500", DumpStep("webback")};
+    }
+    // The account: the password changed from the account tab, a card top-up and a premium-SMS
+    // top-up from the menu's account entry, each seen on the account tab's balance.
+    std::vector<std::string> Account() const {
+        std::vector<std::string> steps{
+            // The password button: the new password typed twice and sent.
+            "tap 30 17", "wait 800", TabRow(5), "wait 1500", DumpStep("user"), "tap 109 239",
+            "wait 800", DumpStep("password"), "type " + std::string(kNewPassword), "key down",
+            "wait 300", "type " + std::string(kNewPassword), "wait 300", "key softleft",
+            "wait 2500", DumpStep("changed"), "key softleft", "wait 1500", DumpStep("shelf"),
+            // The card top-up, the sub-menu's third entry: card number and code, paid.
+            "key softleft", "wait 300", "key down", "key down", "key down", "key down",
+            "key right", "wait 300", "key down", "key down", "key select", "wait 800",
+            DumpStep("card"), "type 88001234567", "key down", "wait 200", "type 4321",
+            "wait 300", DumpStep("typed"), "key softleft", "wait 2500", DumpStep("paid"),
+            "key softleft", "wait 500", "key softright", "wait 800", TabRow(5), "wait 1500",
+            DumpStep("topped")};
+        // The SMS top-up of the second amount, the menu still at its account entry.
+        const std::vector<std::string> open = KJSmsTopUp::OpenPage(1, 4);
+        steps.insert(steps.end(), open.begin(), open.end());
+        steps.push_back(DumpStep("sms"));
+        const std::vector<std::string> paid =
+            KJSmsTopUp::Confirm(1, Dump("sms-waiting"), Dump("sms-done"));
+        steps.insert(steps.end(), paid.begin(), paid.end());
+        steps.insert(steps.end(), {"key softright", "wait 800", TabRow(5), "wait 1500",
+                                   DumpStep("sms-topped")});
+        return steps;
+    }
+    // Paced pages and SMS payment configuration, so that the download's progress and the SMS
+    // top-up's waiting tip can be seen; the service plays the SMS centre by the demo's script.
+    void StartJourneyService() {
+        KJLocalService::Options options;
+        options.content = kDemo;
+        options.gateway = GetParam().gateway;
+        options.faults = {"get-magazine:delay=600", "get-payment-info:delay=1500,times=1"};
+        options.addressFolder = Prog() + "/icon";
+        KJSmsTopUp::PlayCentre(options, Root());
+        service = std::make_unique<KJLocalService>(options);
+    }
+    // Every request answered without an error, every feed document found, the one SMS paid.
+    void CheckLog() const {
+        const std::vector<std::string> log = service->LogLines();
+        for (const std::string& line : log) {
+            if (line.find("\"role\": \"feed\"") != std::string::npos) {
+                EXPECT_NE(line.find("\"status\": 200"), std::string::npos) << line;
+            } else if (line.find("\"role\": \"sms\"") == std::string::npos) {
+                EXPECT_NE(line.find("\"result\": 0"), std::string::npos) << line;
+            }
+        }
+        const std::vector<std::string> sms = KJSmsTopUp::SmsLines(log);
+        ASSERT_EQ(sms.size(), 1u);
+        EXPECT_EQ(KJSmsTopUp::Field(sms[0], "text"), "BUY 10 KJT");
+        EXPECT_EQ(KJSmsTopUp::Field(sms[0], "answer"), "pay");
+        EXPECT_GT(KJSmsTopUp::PaidValueA(sms[0]), KJSmsTopUp::kDemoTopUp) << sms[0];
+    }
+
     // Registration, the catalogue, one purchase, then the issue's pages, in that order.
     static void CheckFirstRun(const std::vector<std::string>& commands) {
         const std::vector<std::string> head(commands.begin(),
@@ -46,6 +154,7 @@ protected:
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "pay-by-card"), 1);
         EXPECT_LT(at("buy-mag"), at("modify-user"));
         EXPECT_LT(at("modify-user"), at("pay-by-card"));
+        EXPECT_LT(at("pay-by-card"), at("get-payment-info"));
     }
 
     // The download list's record of the issue holds the bookmark on the page left.
@@ -91,7 +200,8 @@ protected:
                                  "panned", "fitted", "flow", "layout", "mark", "left", "exited",
                                  "directory", "channel", "item", "pictures", "webback", "user",
                                  "password", "changed", "shelf", "card", "typed", "paid",
-                                 "topped", "continue", "again"}) {
+                                 "topped", "sms", "sms-waiting", "sms-done", "sms-topped",
+                                 "continue", "again", "updated", "reopened"}) {
             d[name] = Image(name);
             ASSERT_EQ(d[name].size(), QSize(240, 320)) << name;
         }
@@ -113,7 +223,7 @@ protected:
         // The download list: the running row with its pause button, the pages done so far in
         // the information panel, then the list empty.
         const QRect row(70, 38, 160, 22);
-        const QRect pages(2, 234, 60, 32);
+        const QRect pages(2, 234, 60, 48);
         EXPECT_GT(SpriteAt(d["queue"], 121, 74, 252), 0.9) << "the pause button";
         EXPECT_GT(Drawn(d["queue"], row), 100) << "the running row";
         EXPECT_GT(Drawn(d["progress"], pages), 50) << "pages done";
@@ -131,6 +241,8 @@ protected:
         EXPECT_GT(Drawn(d["continue"], {85, 52, 120, 160}), 8000) << "continue reading's cover";
         // The page left, opened afresh as the goto opened it: with its first area's frame.
         EXPECT_FALSE(Differ(d["goto"], d["again"], screen)) << "back at the page left";
+        EXPECT_FALSE(Differ(d["exited"], d["updated"], {0, 34, 240, 256})) << "the updated reader";
+        EXPECT_FALSE(Differ(d["again"], d["reopened"], screen)) << "the same page after the update";
     }
 
     // The contents' goto, the zoom, flow mode and the bookmark box on the article gone to.
@@ -185,6 +297,12 @@ protected:
         EXPECT_TRUE(Differ(d["typed"], d["paid"], {3, 216, 230, 60})) << "the paid box";
         const QRect balance(78, 98, 140, 18);
         EXPECT_TRUE(Differ(d["user"], d["topped"], balance)) << "the balance topped up";
+        EXPECT_FALSE(Bubble(d["sms"])) << "the SMS top-up page";
+        EXPECT_EQ(d["sms"].pixelColor(20, 200), QColor(228, 228, 228));
+        EXPECT_TRUE(Bubble(d["sms-waiting"])) << "the waiting tip";
+        EXPECT_TRUE(Bubble(d["sms-done"])) << "the answer's tip";
+        EXPECT_TRUE(Differ(d["sms-waiting"], d["sms-done"], {10, 95, 220, 70}));
+        EXPECT_TRUE(Differ(d["topped"], d["sms-topped"], balance)) << "and topped up again";
     }
 
     static bool Dark(const QColor& c) { return c.value() < 120; }
@@ -197,58 +315,13 @@ protected:
 };
 
 TEST_P(ReaderJourney, FromAFreshDeviceToTheIssueReadAndContinued) {
-    // Paced pages, so that the download's progress can be seen between its first and last page.
-    StartService(GetParam().gateway, {"get-magazine:delay=600"});
-    const KJReaderRun first = RunReader(
-        {"wait 300", DumpStep("terms"), "softkey 2", "wait 500", DumpStep("profile"), Choose(),
-         "wait 3500", DumpStep("account"), "key softleft", "wait 1500", DumpStep("main"),
-         // Tab 1's hot list, down to the fourth hot title (charged, not bought), its store page.
-         "key right", "wait 1500", DumpStep("catalogue"), "key select", "wait 300", "key right",
-         "wait 300", "key down", "wait 200", "key down", "wait 200", "key down", "wait 300",
-         "key select", "wait 2500", DumpStep("store"),
-         // The buy box, paid from the balance.
-         "key down", "wait 300", "key select", "wait 800", DumpStep("box"), "key select",
-         "wait 1500", DumpStep("bought"),
-         // Back, the bookcase, its download list while the download runs.
-         "tap 210 308", "wait 1000", "tap 30 17", "wait 800", TabRow(4), "wait 1200",
-         DumpStep("queue"), "wait 1500", DumpStep("progress"), "wait 10000", DumpStep("done"),
-         // The downloaded issue, opened and read two pages on (the contents) and one back.
-         TabRow(3), "wait 600", DumpStep("downloaded"), "tap 109 272", "wait 2500",
-         DumpStep("cover"), "tap 236 310", "wait 400", DumpStep("one"), "tap 236 310",
-         "wait 400", DumpStep("two"), "tap 3 310", "wait 400", DumpStep("back"),
-         // The contents' second entry, gone to.
-         "key down", "wait 300", "key down", "wait 300", DumpStep("entry"), "key select",
-         "wait 1000", DumpStep("goto"),
-         // Its page at its design size, panned, and fitted again.
-         "tap 230 5", "wait 500", DumpStep("zoomed"), "drag 200 150 40 150", "wait 400",
-         DumpStep("panned"), "tap 230 5", "wait 500", DumpStep("fitted"),
-         // Flow mode from the menu, and back to the page's layout.
-         "tap 3 3", "wait 300", "tap 40 60", "wait 800", DumpStep("flow"), "tap 3 3", "wait 300",
-         "tap 40 60", "wait 800", DumpStep("layout"),
-         // A bookmark on this page, the one left.
-         "tap 3 3", "wait 300", "tap 40 125", "wait 300", "tap 100 125", "wait 400",
-         DumpStep("mark"), "tap 20 310", "wait 400", DumpStep("left"),
-         // The menu's exit back to the bookcase.
-         "tap 3 3", "wait 300", "tap 40 36", "wait 2500", DumpStep("exited"),
-         // The web tab: its directory, the first channel, its first news item and the page
-         // with its pictures; back to the directory.
-         "key left", "wait 1500", DumpStep("directory"), "key select", "wait 300", "key right",
-         "wait 300", "key select", "wait 2000", DumpStep("channel"), "key select", "wait 300",
-         "key select", "wait 2000", DumpStep("item"), "key down", "wait 2500",
-         DumpStep("pictures"), "key softright", "wait 1500", "key softright", "wait 1500",
-         DumpStep("webback"),
-         // The account tab's password button: the new password typed twice and sent.
-         "tap 30 17", "wait 800", TabRow(5), "wait 1500", DumpStep("user"), "tap 109 239",
-         "wait 800", DumpStep("password"), "type " + std::string(kNewPassword), "key down",
-         "wait 300", "type " + std::string(kNewPassword), "wait 300", "key softleft",
-         "wait 2500", DumpStep("changed"), "key softleft", "wait 1500", DumpStep("shelf"),
-         // The menu's account entry, its card top-up: card number and code, paid.
-         "key softleft", "wait 300", "key down", "key down", "key down", "key down", "key right",
-         "wait 300", "key down", "key down", "key select", "wait 800", DumpStep("card"),
-         "type 88001234567", "key down", "wait 200", "type 4321", "wait 300", DumpStep("typed"),
-         "key softleft", "wait 2500", DumpStep("paid"), "key softleft", "wait 500",
-         "key softright", "wait 800", TabRow(5), "wait 1500", DumpStep("topped"), "quit"},
-        60000);
+    StartJourneyService();
+    std::vector<std::string> steps = ToTheIssue();
+    for (const std::vector<std::string>& part : {Reading(), Feeds(), Account()}) {
+        steps.insert(steps.end(), part.begin(), part.end());
+    }
+    steps.push_back("quit");
+    const KJReaderRun first = RunReader(steps, 70000);
     EXPECT_EQ(first.Count(kErrorPosted), 0u) << first.out;
     const uint32_t user = StoredUser();
     EXPECT_GE(user, 10001u);
@@ -257,9 +330,12 @@ TEST_P(ReaderJourney, FromAFreshDeviceToTheIssueReadAndContinued) {
     CheckDownloaded("Tidewater2026-12, 2.tpub", 6);
     CheckBookmark(4);
 
-    RunReader({"wait 300", Choose(), "wait 3000", TabRow(1), "wait 600", DumpStep("continue"),
-               "tap 145 166", "wait 2000", DumpStep("again"), "quit"},
-              8000);
+    // The next start logs in with the changed password and continues at the page left.
+    const std::vector<std::string> again{TabRow(1), "wait 600", DumpStep("continue"),
+                                         "tap 145 166", "wait 2000", DumpStep("again"), "quit"};
+    std::vector<std::string> second{"wait 300", Choose(), "wait 3000"};
+    second.insert(second.end(), again.begin(), again.end());
+    RunReader(second, 8000);
     EXPECT_EQ(StoredUser(), user);
     const std::vector<std::string> all = Commands();
     EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(firstCommands.size()),
@@ -269,13 +345,24 @@ TEST_P(ReaderJourney, FromAFreshDeviceToTheIssueReadAndContinued) {
     const std::vector<std::string> logins = LinesOf("login");
     ASSERT_EQ(logins.size(), 2u);
     EXPECT_NE(logins[1].find(Digest(kNewPassword)), std::string::npos) << "the changed password";
-    for (const std::string& line : service->LogLines()) {
-        if (line.find("\"role\": \"feed\"") != std::string::npos) {
-            EXPECT_NE(line.find("\"status\": 200"), std::string::npos) << line;
-            continue;
-        }
-        EXPECT_NE(line.find("\"result\": 0"), std::string::npos) << line;
-    }
+
+    // A pending update package: the launcher applies it, the reader it starts logs in and
+    // continues reading as before.
+    ASSERT_TRUE(KJUpdateFillProgramDir(Prog()));
+    ASSERT_TRUE(KJUpdateMakePending(Prog(), Root(), KJ_DEMO_UPDATE, KJ_DEMO_UPDATE_VERSION));
+    std::vector<std::string> third{"wait 300", Choose(), "wait 3500", DumpStep("updated")};
+    third.insert(third.end(), again.begin(), again.end() - 1);
+    third.back() = DumpStep("reopened");
+    third.push_back("quit");
+    const KJReaderRun updated = KJUpdateRunLauncher(Prog(), Root(), work.Path(), third);
+    EXPECT_FALSE(updated.timedOut) << updated.out << updated.err;
+    EXPECT_EQ(updated.status, 0) << updated.err;
+    EXPECT_EQ(updated.err.find("Sanitizer"), std::string::npos) << updated.err;
+    EXPECT_EQ(updated.err.find("Error :"), std::string::npos) << updated.err;
+    EXPECT_EQ(KJReadFile(Prog() + "/version"), std::to_string(KJ_DEMO_UPDATE_VERSION) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(Prog() + "/install/linuxupdate.tar.gz"));
+    EXPECT_EQ(LinesOf("login").size(), 3u) << "the updated reader logged in";
+    CheckLog();
     CheckDumps();
 }
 
