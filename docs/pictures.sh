@@ -12,7 +12,9 @@ build=build
 # The journey's dumps shown in the README, in the journey's order.
 pictures=(
     terms profile account main catalogue store box bought queue progress done downloaded
-    cover one two exited continue again
+    cover one two entry goto zoomed panned flow mark exited directory channel item pictures
+    user password changed card typed paid topped sms sms-done sms-topped continue again updated
+    reopened
 )
 
 source tools/deps.sh
@@ -24,7 +26,7 @@ cmake --build "$build" -j "${KJ_JOBS:-3}" --target kj_e2e_tests
 
 dumps=$(mktemp -d)
 trap 'rm -rf "$dumps"' EXIT
-echo "== the journey, directly against the local service (about a minute)"
+echo "== the journey, directly against the local service (about two minutes)"
 QT_QPA_PLATFORM=offscreen KJ_KEEP_DUMPS=$dumps "$build/tests/e2e/kj_e2e_tests" \
     --gtest_filter='Modes/ReaderJourney.*/Direct' --gtest_brief=1
 
