@@ -5,6 +5,7 @@
 #include "tests/e2e/KJReaderFixture.h"
 #include "tests/e2e/KJUpdatePending.h"
 #include "tests/support/KJDeviceRootFixture.h"
+#include "tests/support/KJProgramDirFixture.h" // KJReadFile
 #include "tests/support/KJTempDir.h"
 
 #include <QPainter>
@@ -16,8 +17,6 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,13 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 const char kReaderStarted[] = "KJWidget::RunTulve11111111!";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 ino_t Inode(const std::string& path) {
     struct stat st {};
@@ -63,7 +55,7 @@ protected:
         KJDeviceRootFixture::SetUp();
         prog = work.Path() + "/program";
         ASSERT_TRUE(KJUpdateFillProgramDir(prog));
-        ASSERT_EQ(ReadAll(prog + "/version"), Version(KJ_PROGRAM_VERSION));
+        ASSERT_EQ(KJReadFile(prog + "/version"), Version(KJ_PROGRAM_VERSION));
         readerInode = Inode(prog + "/kjreader");
     }
 
@@ -115,12 +107,12 @@ TEST_F(KJLauncherUpdateTest, DemoPackageReplacesTheProgramFilesAndTheReaderStart
     EXPECT_EQ(run.err.find("No Need Update"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Error :"), std::string::npos) << run.err;
 
-    EXPECT_EQ(ReadAll(prog + "/version"), Version(KJ_DEMO_UPDATE_VERSION));
+    EXPECT_EQ(KJReadFile(prog + "/version"), Version(KJ_DEMO_UPDATE_VERSION));
     EXPECT_NE(Inode(prog + "/kjreader"), readerInode) << "the reader file was replaced";
-    EXPECT_EQ(ReadAll(prog + "/kjreader"), ReadAll(std::string(KJ_DIST_DIR) + "/kjreader"));
+    EXPECT_EQ(KJReadFile(prog + "/kjreader"), KJReadFile(std::string(KJ_DIST_DIR) + "/kjreader"));
     for (const char* file : {"icon/textres.dat", "icon/tip.txt", "icon/help.txt", "icon/logo.png",
                              "icon/MainUI.png"}) {
-        EXPECT_EQ(ReadAll(prog + "/" + file), ReadAll(std::string(KJ_DIST_DIR) + "/" + file))
+        EXPECT_EQ(KJReadFile(prog + "/" + file), KJReadFile(std::string(KJ_DIST_DIR) + "/" + file))
             << file;
     }
     EXPECT_FALSE(fs::exists(prog + "/install/linuxupdate.tar.gz")) << "the package is removed";
@@ -167,8 +159,8 @@ TEST_F(KJLauncherUpdateTest, DamagedPackageLeavesTheOldProgramWorking) {
         ASSERT_FALSE(run.timedOut) << run.out << run.err;
         ExpectReaderShowedTheTerms(run, dump);
         EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
-        EXPECT_EQ(ReadAll(prog + "/version"), Version(KJ_PROGRAM_VERSION));
-        EXPECT_EQ(ReadAll(prog + "/kjreader"), ReadAll(std::string(KJ_DIST_DIR) + "/kjreader"))
+        EXPECT_EQ(KJReadFile(prog + "/version"), Version(KJ_PROGRAM_VERSION));
+        EXPECT_EQ(KJReadFile(prog + "/kjreader"), KJReadFile(std::string(KJ_DIST_DIR) + "/kjreader"))
             << "the old reader stays";
         EXPECT_EQ(KJUpdateRecord(prog), before) << "still pending, the version unchanged";
         EXPECT_TRUE(fs::exists(prog + "/install/linuxupdate.tar.gz")) << "tried again next start";
@@ -212,7 +204,7 @@ TEST_F(KJLauncherUpdateUsedDeviceTest, UpdatedReaderLogsInToTheSameMainScreen) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Error :"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadAll(Prog() + "/version"), Version(KJ_DEMO_UPDATE_VERSION));
+    EXPECT_EQ(KJReadFile(Prog() + "/version"), Version(KJ_DEMO_UPDATE_VERSION));
     EXPECT_FALSE(fs::exists(Prog() + "/install/linuxupdate.tar.gz"));
     EXPECT_EQ(KJUpdateRecord(Prog())[50], 0) << "nothing pending for the launcher";
     EXPECT_EQ(LinesOf("login").size(), logins + 1) << "the updated reader logged in";

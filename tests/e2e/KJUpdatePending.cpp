@@ -1,8 +1,9 @@
 #include "tests/e2e/KJUpdatePending.h"
 
+#include "tests/support/KJProgramDirFixture.h" // KJReadFile
+
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -13,13 +14,6 @@ constexpr size_t kVersionAt = 10;
 constexpr size_t kNewVersionAt = 12;
 constexpr size_t kPendingAt = 50;
 const char kPhoneRecord[] = "/ezxlocal/download/mystuff/Korvalen/system/mainini.dat";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Through a temporary file, as the network side and the launcher write their files.
 bool WriteAtomic(const std::string& path, const std::string& bytes) {
@@ -65,13 +59,13 @@ bool KJUpdateFillProgramDir(const std::string& to) {
 }
 
 std::string KJUpdateRecord(const std::string& programDir) {
-    return ReadAll(programDir + "/system/mainini.dat");
+    return KJReadFile(programDir + "/system/mainini.dat");
 }
 
 bool KJUpdateMakePending(const std::string& programDir, const std::string& deviceRoot,
                          const std::string& package, uint16_t version) {
     const std::string phone = deviceRoot + kPhoneRecord;
-    std::string reader = ReadAll(phone);
+    std::string reader = KJReadFile(phone);
     if (!reader.empty()) {
         Offer(&reader, version);
         if (!WriteAtomic(phone, reader)) {
@@ -86,7 +80,7 @@ bool KJUpdateMakePending(const std::string& programDir, const std::string& devic
     }
     Offer(&launcher, version);
     return WriteAtomic(programDir + "/system/mainini.dat", launcher) &&
-           WriteAtomic(programDir + "/install/linuxupdate.tar.gz", ReadAll(package));
+           WriteAtomic(programDir + "/install/linuxupdate.tar.gz", KJReadFile(package));
 }
 
 KJReaderRun KJUpdateRunLauncher(const std::string& programDir, const std::string& deviceRoot,
