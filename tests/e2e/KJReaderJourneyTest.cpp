@@ -6,6 +6,7 @@
 // and continues at the page left; the launcher then applies a pending update package and the
 // reader it starts does the same. Seen in the window's dumps and the service's log.
 #include "core/KJLoadList.h"
+#include "tests/e2e/KJBuiltRecord.h"
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderLoggedIn.h"
 #include "tests/e2e/KJSmsTopUp.h"
@@ -181,14 +182,10 @@ protected:
             }
         }
         ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(std::filesystem::path(files[0]).filename().string(), builders)
+            << "the edition of this phone's screen class, named as the builder names it";
         const std::string built = KJReadFile(std::string(KJ_DIST_DIR) + "/demo/" + builders);
-        const auto record = [&built](uint16_t n) {
-            uint32_t at = 0;
-            uint32_t size = 0;
-            memcpy(&at, built.data() + 47 + 9 * n, 4);
-            memcpy(&size, built.data() + at + 4, 4);
-            return built.substr(at, 8u + size);
-        };
+        const auto record = [&built](uint16_t n) { return KJBuiltRecord(built, n); };
         EXPECT_EQ(KJCountIndexedPages(KJReadFile(files[0]), pages, record), pages) << files[0];
     }
 
@@ -223,7 +220,7 @@ protected:
         // The download list: the running row with its pause button, the pages done so far in
         // the information panel, then the list empty.
         const QRect row(70, 38, 160, 22);
-        const QRect pages(2, 234, 60, 48);
+        const QRect pages(2, 253, 60, 32);
         EXPECT_GT(SpriteAt(d["queue"], 121, 74, 252), 0.9) << "the pause button";
         EXPECT_GT(Drawn(d["queue"], row), 100) << "the running row";
         EXPECT_GT(Drawn(d["progress"], pages), 50) << "pages done";

@@ -18,6 +18,15 @@ protected:
     static std::string Tap(int x, int y) {
         return "tap " + std::to_string(x) + " " + std::to_string(y);
     }
+    // Down from the tab bar into the bookcase's tab list, then Down to row n (5 the account).
+    static std::vector<std::string> ToTab(int n) {
+        std::vector<std::string> steps{"key down", "wait 200"};
+        for (int i = 0; i < n; ++i) {
+            steps.insert(steps.end(), {"key down", "wait 150"});
+        }
+        steps.push_back("wait 1200");
+        return steps;
+    }
     // Whether the tip bubble's blue spans the middle of its top row.
     static bool Bubble(const QImage& image) {
         int blue = 0;

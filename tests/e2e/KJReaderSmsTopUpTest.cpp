@@ -17,6 +17,9 @@ namespace {
 const QRect kTabs{10, 0, 220, 34};
 // The tip bubble with its text.
 const QRect kTip{10, 95, 220, 70};
+// The account panel's rows of the user id and of the balance.
+const QRect kUserIdRow{78, 34 + 22 + 21, 140, 18};
+const QRect kBalanceRow{78, 34 + 22 + 2 * 21, 140, 18};
 
 class ReaderSmsTopUp : public KJReaderLoggedIn {
 protected:
@@ -46,11 +49,17 @@ TEST_F(ReaderSmsTopUp, TopUpThenMonthlySubscriptionGoThroughTheCentre) {
     auto add = [&steps](const std::vector<std::string>& more) {
         steps.insert(steps.end(), more.begin(), more.end());
     };
-    // The top-up of the second amount, then back to the main view.
+    // The account as the reader shows it, the top-up of the second amount, back to the main
+    // view and the account again.
+    add(ToTab(5));
+    add({"dump " + Dump("account")});
     add(KJSmsTopUp::OpenPage(1));
     add({"dump " + Dump("topup")});
     add(KJSmsTopUp::Confirm(1, Dump("topup-waiting"), Dump("topup-done")));
     add({"key softright", "wait 800", "dump " + Dump("back")});
+    // Back from the page the focus is on the list's first row already.
+    add(ToTab(4));
+    add({"dump " + Dump("account-after")});
     // The monthly subscription of the first: asked to confirm, confirmed, taken out.
     add(KJSmsTopUp::OpenPage(0, 4));
     add({"dump " + Dump("monthly")});
@@ -74,7 +83,13 @@ TEST_F(ReaderSmsTopUp, TopUpThenMonthlySubscriptionGoThroughTheCentre) {
         EXPECT_TRUE(Bubble(done)) << "the outcome tip";
         EXPECT_TRUE(Differ(waiting, done, kTip)) << "the outcome's own text";
     }
-    EXPECT_FALSE(Differ(main, Image("back"), QRect(0, 34, 240, 262))) << "the main view back";
+    // The main view back (the focus may be on the list where it was on the tab bar).
+    EXPECT_FALSE(Differ(main, Image("back"), QRect(66, 34, 174, 262))) << "the main view back";
+    // The balance row of the account panel shows the new value; the user id row above it stays.
+    QImage account = Image("account");
+    QImage after = Image("account-after");
+    EXPECT_FALSE(Differ(account, after, kUserIdRow));
+    EXPECT_TRUE(Differ(account, after, kBalanceRow)) << "the balance the reader shows";
 
     const std::vector<std::string> sms = KJSmsTopUp::SmsLines(service->LogLines());
     ASSERT_EQ(sms.size(), 3u) << KJReadFile(service->LogPath());
