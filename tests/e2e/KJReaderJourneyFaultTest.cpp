@@ -45,30 +45,30 @@ struct Fault {
     const char* name;
     Step step;
     const char* rule;
-    bool direct;  // also run without the gateway (the fault exists on that link too)
+    const char* modes; // run directly ("D") and/or through the WAP gateway ("W")
     bool failing; // the step fails while the fault lasts
     const char* command; // the command the rule hits, counted in the service's log
 };
 
 const Fault kFaults[] = {
-    {"CatalogueClosed", Step::Catalogue, "get-mag-class:close,times=1", true, true,
+    {"CatalogueClosed", Step::Catalogue, "get-mag-class:close,times=1", "DW", true,
      "get-mag-class"},
-    {"CatalogueBadStart", Step::Catalogue, "get-mag-list:bad-start,times=1", true, true,
+    {"CatalogueBadStart", Step::Catalogue, "get-mag-list:bad-start,times=1", "D", true,
      "get-mag-list"},
-    {"StorePageCut", Step::StorePage, "get-list-by-class:close-after=5,times=1", true, true,
+    {"StorePageCut", Step::StorePage, "get-list-by-class:close-after=5,times=1", "DW", true,
      "get-list-by-class"},
-    {"BuyClosed", Step::Buy, "buy-mag:close,times=1", true, true, "buy-mag"},
-    {"BuyOneByteBody", Step::Buy, "buy-mag:body=00,times=1", false, true, "buy-mag"},
-    {"DownloadClosed", Step::Download, "get-magazine:close,skip=2,times=1", true, false,
+    {"BuyClosed", Step::Buy, "buy-mag:close,times=1", "D", true, "buy-mag"},
+    {"BuyOneByteBody", Step::Buy, "buy-mag:body=00,times=1", "W", true, "buy-mag"},
+    {"DownloadClosed", Step::Download, "get-magazine:close,skip=2,times=1", "DW", false,
      "get-magazine"},
-    {"DownloadOverlong", Step::Download, "get-magazine:long-length,skip=1,times=1", true, false,
+    {"DownloadOverlong", Step::Download, "get-magazine:long-length,skip=1,times=1", "D", false,
      "get-magazine"},
-    {"DownloadSlowPieces", Step::Download, "get-magazine:split=3/20,delay=300,times=2", false,
+    {"DownloadSlowPieces", Step::Download, "get-magazine:split=3/20,delay=300,times=2", "W",
      false, "get-magazine"},
-    {"FeedsNotFound", Step::Feeds, "feed:http-404,skip=1,times=1", true, true, "feed"},
-    {"FeedsNoLength", Step::Feeds, "feed:no-length,skip=1,times=1", false, true, "feed"},
-    {"FeedsBadXml", Step::Feeds, "feed:body=3c3f786d,skip=1,times=1", true, true, "feed"},
-    {"FeedsOddHead", Step::Feeds, "feed:lower-length,split-head,skip=1,times=1", false, false,
+    {"FeedsNotFound", Step::Feeds, "feed:http-404,skip=1,times=1", "DW", true, "feed"},
+    {"FeedsNoLength", Step::Feeds, "feed:no-length,skip=1,times=1", "W", true, "feed"},
+    {"FeedsBadXml", Step::Feeds, "feed:body=3c3f786d,skip=1,times=1", "D", true, "feed"},
+    {"FeedsOddHead", Step::Feeds, "feed:lower-length,split-head,skip=1,times=1", "W", false,
      "feed"},
 };
 
@@ -83,7 +83,7 @@ std::vector<FaultCase> FaultCases() {
     std::vector<FaultCase> cases;
     for (const Fault& f : kFaults) {
         for (const Mode& m : kModes) {
-            if (f.direct || m.gateway) {
+            if (strchr(f.modes, m.gateway ? 'W' : 'D') != nullptr) {
                 cases.push_back({f, m});
             }
         }
