@@ -30,12 +30,14 @@ constexpr uint32_t kStoredIssue = 30201;
 constexpr char kStoredFile[] = "HearthNo.1.tpub";
 const QColor kBubble{32, 173, 229};
 // Screen rectangles: the tip over a tab's lists and over a store page, the hot list's upper
-// cover, the store page's issue rows, the feed directory's channels.
+// cover, the store page's issue rows, the feed directory's channels, the download list's first
+// row.
 const QRect kListTip{25, 100, 170, 40};
 const QRect kPageTip{81, 100, 140, 30};
 const QRect kUpperCover{84, 55, 56, 76};
 const QRect kIssueRows{1, 15, 76, 250};
 const QRect kChannels{72, 44, 140, 40};
+const QRect kQueueRow{70, 38, 160, 22};
 
 bool Dark(const QColor& c) { return c.lightness() < 160; }
 
@@ -65,6 +67,8 @@ const Fault kFaults[] = {
      "get-magazine"},
     {"DownloadSlowPieces", Step::Download, "get-magazine:split=3/20,delay=300,times=2", "W",
      false, "get-magazine"},
+    {"DownloadGivesUp", Step::Download, "get-magazine:close-after=20,skip=2,times=4", "D", true,
+     "get-magazine"},
     {"FeedsNotFound", Step::Feeds, "feed:http-404,skip=1,times=1", "DW", true, "feed"},
     {"FeedsNoLength", Step::Feeds, "feed:no-length,skip=1,times=1", "W", true, "feed"},
     {"FeedsBadXml", Step::Feeds, "feed:body=3c3f786d,skip=1,times=1", "D", true, "feed"},
@@ -206,8 +210,14 @@ protected:
     }
     static std::vector<std::string> Feeds() { return {"key left", "wait 1500"}; }
 
+    // A page sent four times in vain stops the download, with the pause button left up: pause
+    // and start go on with it.
+    static std::vector<std::string> Restart() {
+        return {"tap 93 265", "wait 1000", "tap 93 265", "wait 2500"};
+    }
+
     // The step with the fault on ("failed"), and once more with it spent ("lifted").
-    static std::vector<std::string> Script(Step step, const std::string& failed,
+    static std::vector<std::string> Script(Step step, bool failing, const std::string& failed,
                                            const std::string& lifted) {
         const std::vector<std::string> f{"dump " + failed};
         const std::vector<std::string> l{"dump " + lifted};
@@ -222,6 +232,10 @@ protected:
         case Step::Buy:
             return StorePage() + BuyBox() + f + BuyAgain() + l;
         case Step::Download:
+            if (failing) {
+                return StorePage() + BuyBox() + DownloadList() +
+                       std::vector<std::string>{"wait 2000"} + f + Restart() + l;
+            }
             return StorePage() + BuyBox() + DownloadList() + f +
                    std::vector<std::string>{"wait 2500"} + l;
         case Step::Feeds:
@@ -238,7 +252,7 @@ TEST_P(ReaderJourneyFault, ShowsTheFailureKeepsWhatIsStoredAndSucceedsOnceTheFau
     StartService(c.mode.gateway, {c.fault.rule});
     const std::string name = std::string(c.fault.name) + c.mode.name;
     const KJReaderRun run = RunReader(std::vector<std::string>{"wait 300", Choose(), "wait 2500"} +
-                                          Script(c.fault.step, Dump(name + "-failed"),
+                                          Script(c.fault.step, c.fault.failing, Dump(name + "-failed"),
                                                  Dump(name + "-lifted")) +
                                           std::vector<std::string>{"quit"},
                                       25000);
@@ -250,7 +264,7 @@ TEST_P(ReaderJourneyFault, ShowsTheFailureKeepsWhatIsStoredAndSucceedsOnceTheFau
     // A page may go out four times; a list, a purchase or a feed document is asked once a try.
     const size_t most = c.fault.step == Step::Download ? 10u : c.fault.step == Step::Feeds ? 6u : 3u;
     EXPECT_LE(lines.size(), most) << "no storm of " << c.fault.command;
-    if (c.fault.failing) {
+    if (c.fault.failing && c.fault.step != Step::Download) {
         EXPECT_GE(run.Count(kErrorPosted), 1u) << run.out;
     } else {
         EXPECT_EQ(run.Count(kErrorPosted), 0u) << run.out;
@@ -279,6 +293,10 @@ TEST_P(ReaderJourneyFault, ShowsTheFailureKeepsWhatIsStoredAndSucceedsOnceTheFau
         EXPECT_EQ(Records().size(), 2u) << "the bought issue queued once";
         break;
     case Step::Download:
+        if (c.fault.failing) {
+            EXPECT_GT(Drawn(failed, kQueueRow), 100) << "the stopped issue still queued";
+            EXPECT_LT(Drawn(lifted, kQueueRow), 10) << "done once started again";
+        }
         CheckDownloaded();
         break;
     case Step::Feeds:
