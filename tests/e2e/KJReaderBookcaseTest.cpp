@@ -78,7 +78,7 @@ protected:
         r.magId = kIssue;
         r.titleId = kTitle;
         const std::u16string title = u"Hearth";
-        const std::u16string issue = u"No.1";
+        const std::u16string issue = u"2026-11, 1";
         std::copy(title.begin(), title.end(), r.title);
         std::copy(issue.begin(), issue.end(), r.issue);
         r.pagesLoaded = 6;
@@ -93,8 +93,8 @@ protected:
             .write(reinterpret_cast<const char*>(&r), sizeof r);
         const std::string mag = Root() + kCard + "/save/mag";
         std::filesystem::create_directories(mag);
-        std::filesystem::copy_file(std::string(KJ_DIST_DIR) + "/demo/HearthNo.1.tpub",
-                                   mag + "/HearthNo.1.tpub");
+        std::filesystem::copy_file(std::string(KJ_DIST_DIR) + "/demo/Hearth2026-11, 1.tpub",
+                                   mag + "/Hearth2026-11, 1.tpub");
     }
 };
 

@@ -9,6 +9,7 @@
 #include "tests/support/KJProgramDirFixture.h" // KJReadFile
 #include "tests/support/KJTempDir.h"
 
+#include <QCryptographicHash>
 #include <QImage>
 #include <QString>
 
@@ -134,6 +135,12 @@ protected:
             }
         }
         return out;
+    }
+    // The service logs a password as the head of its SHA-256.
+    static std::string Digest(const std::string& password) {
+        QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(password),
+                                                   QCryptographicHash::Sha256);
+        return "\"password_sha256\": \"" + hash.toHex().left(16).toStdString() + "\"";
     }
     uint32_t StoredUser() const {
         std::string record = KJReadFile(Root() + kPhone + "/login/login.dat");
