@@ -3,6 +3,7 @@
 // title's store page, the purchase, the download and the feeds. Each case tries the step with the
 // fault on, then again once the fault is spent, directly or through the WAP gateway.
 #include "core/KJLoadList.h"
+#include "tests/e2e/KJDemoIssues.h"
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderLoggedIn.h"
 #include "tests/net/KJIndexedPages.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kStoredIssue = 30201;
-constexpr char kStoredFile[] = "HearthNo.1.tpub";
 const QColor kBubble{32, 173, 229};
 // Screen rectangles: the tip over a tab's lists and over a store page, the hot list's upper
 // cover, the store page's issue rows, the feed directory's channels, the download list's first
@@ -39,7 +37,9 @@ const QRect kIssueRows{1, 15, 76, 250};
 const QRect kChannels{72, 44, 140, 40};
 const QRect kQueueRow{70, 38, 160, 22};
 
-bool Dark(const QColor& c) { return c.lightness() < 160; }
+bool Dark(const QColor& c) {
+    return c.lightness() < 160;
+}
 
 enum class Step { Catalogue, StorePage, Buy, Download, Feeds };
 
@@ -47,8 +47,8 @@ struct Fault {
     const char* name;
     Step step;
     const char* rule;
-    const char* modes; // run directly ("D") and/or through the WAP gateway ("W")
-    bool failing; // the step fails while the fault lasts
+    const char* modes;   // run directly ("D") and/or through the WAP gateway ("W")
+    bool failing;        // the step fails while the fault lasts
     const char* command; // the command the rule hits, counted in the service's log
 };
 
@@ -65,8 +65,8 @@ const Fault kFaults[] = {
      "get-magazine"},
     {"DownloadOverlong", Step::Download, "get-magazine:long-length,skip=1,times=1", "D", false,
      "get-magazine"},
-    {"DownloadSlowPieces", Step::Download, "get-magazine:split=3/20,delay=300,times=2", "W",
-     false, "get-magazine"},
+    {"DownloadSlowPieces", Step::Download, "get-magazine:split=3/20,delay=300,times=2", "W", false,
+     "get-magazine"},
     {"DownloadGivesUp", Step::Download, "get-magazine:close-after=20,skip=2,times=4", "D", true,
      "get-magazine"},
     {"FeedsNotFound", Step::Feeds, "feed:http-404,skip=1,times=1", "DW", true, "feed"},
@@ -81,7 +81,9 @@ struct FaultCase {
     Mode mode;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault.name << c.mode.name; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.fault.name << c.mode.name;
+}
 
 std::vector<FaultCase> FaultCases() {
     std::vector<FaultCase> cases;
@@ -100,7 +102,8 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-class ReaderJourneyFault : public KJReaderLoggedIn, public ::testing::WithParamInterface<FaultCase> {
+class ReaderJourneyFault : public KJReaderLoggedIn,
+                           public ::testing::WithParamInterface<FaultCase> {
 protected:
     // Registered on a service of its own; the faulty one shares its accounts.
     void SetUp() override {
@@ -112,29 +115,19 @@ protected:
         PutStoredIssue();
     }
 
-    std::string System() const { return Root() + kCard + "/" + std::to_string(StoredUser()) + "/system"; }
+    std::string System() const {
+        return Root() + kCard + "/" + std::to_string(StoredUser()) + "/system";
+    }
     std::string Mags() const { return Root() + kCard + "/save/mag"; }
 
     void PutStoredIssue() {
-        _MAG_LOAD_LIST r{};
-        r.magId = kStoredIssue;
-        r.titleId = 302;
-        const std::u16string title = u"Hearth";
-        const std::u16string issue = u"No.1";
-        std::copy(title.begin(), title.end(), r.title);
-        std::copy(issue.begin(), issue.end(), r.issue);
-        r.pagesLoaded = 6;
-        r.pagesTotal = 6;
-        r.sizeKB = 1536;
-        r.missionKind = 1;
-        r.readMark = 1;
-        r.complete = 1;
+        const _MAG_LOAD_LIST r = KJHearthRecord();
         fs::create_directories(System());
         std::ofstream(System() + "/LoadList.dat", std::ios::binary)
             .write(reinterpret_cast<const char*>(&r), sizeof r);
         fs::create_directories(Mags());
-        fs::copy_file(std::string(KJ_DIST_DIR) + "/demo/" + kStoredFile,
-                      Mags() + "/" + kStoredFile);
+        fs::copy_file(std::string(KJ_DIST_DIR) + "/demo/" + kHearthFile,
+                      Mags() + "/" + kHearthFile);
     }
 
     // The download list's records as stored.
@@ -146,12 +139,12 @@ protected:
     }
 
     // The issue on the card before the run is there still, whole, and so is its record.
-    void CheckStoredIssueKept() const {
-        EXPECT_EQ(KJReadFile(Mags() + "/" + kStoredFile),
-                  KJReadFile(std::string(KJ_DIST_DIR) + "/demo/" + kStoredFile));
+    void CheckHearthIssueKept() const {
+        EXPECT_EQ(KJReadFile(Mags() + "/" + kHearthFile),
+                  KJReadFile(std::string(KJ_DIST_DIR) + "/demo/" + kHearthFile));
         const std::vector<_MAG_LOAD_LIST> records = Records();
         const auto it = std::find_if(records.begin(), records.end(), [](const _MAG_LOAD_LIST& r) {
-            return r.magId == kStoredIssue;
+            return r.magId == kHearthIssue;
         });
         ASSERT_NE(it, records.end()) << "the stored issue's record";
         EXPECT_EQ(it->pagesLoaded, 6);
@@ -162,19 +155,14 @@ protected:
     void CheckDownloaded() const {
         std::string file;
         for (const auto& entry : fs::directory_iterator(Mags())) {
-            if (entry.path().filename() != kStoredFile) {
+            if (entry.path().filename() != kHearthFile) {
                 file = entry.path().string();
             }
         }
         ASSERT_FALSE(file.empty()) << "the bought issue's file";
-        const std::string built = KJReadFile(std::string(KJ_DIST_DIR) + "/demo/TidewaterNo.2.tpub");
-        const auto record = [&built](uint16_t n) {
-            uint32_t at = 0;
-            uint32_t size = 0;
-            memcpy(&at, built.data() + 47 + 9 * n, 4);
-            memcpy(&size, built.data() + at + 4, 4);
-            return built.substr(at, 8u + size);
-        };
+        const std::string built =
+            KJReadFile(std::string(KJ_DIST_DIR) + "/demo/Tidewater2026-12, 2.tpub");
+        const auto record = [&built](uint16_t n) { return KJBuiltPage(built, n); };
         EXPECT_EQ(KJCountIndexedPages(KJReadFile(file), 6, record), 6) << file;
         const std::vector<_MAG_LOAD_LIST> records = Records();
         ASSERT_EQ(records.size(), 2u);
@@ -183,15 +171,17 @@ protected:
         }
     }
 
-    std::string Choose() const { return "dialog choose " + std::to_string(GetParam().mode.profileRow); }
+    std::string Choose() const {
+        return "dialog choose " + std::to_string(GetParam().mode.profileRow);
+    }
 
     // The steps up to and into the faulty one.
     static std::vector<std::string> Catalogue() { return {"key right", "wait 1500"}; }
     static std::vector<std::string> StorePage() {
-        return Catalogue() + std::vector<std::string>{"key select", "wait 300", "key right",
-                                                      "wait 300", "key down", "wait 200",
-                                                      "key down", "wait 200", "key down",
-                                                      "wait 300", "key select", "wait 2500"};
+        return Catalogue() + std::vector<std::string>{"key select", "wait 300",   "key right",
+                                                      "wait 300",   "key down",   "wait 200",
+                                                      "key down",   "wait 200",   "key down",
+                                                      "wait 300",   "key select", "wait 2500"};
     }
     // Down to the download button, and the buy box confirmed.
     static std::vector<std::string> BuyBox() {
@@ -223,11 +213,12 @@ protected:
         const std::vector<std::string> l{"dump " + lifted};
         switch (step) {
         case Step::Catalogue:
-            return Catalogue() + f + std::vector<std::string>{"key left", "wait 800"} + Catalogue() + l;
+            return Catalogue() + f + std::vector<std::string>{"key left", "wait 800"} +
+                   Catalogue() + l;
         case Step::StorePage:
             return StorePage() + f +
-                   std::vector<std::string>{"tap 210 308", "wait 1500", "key right", "wait 300",
-                                            "key select", "wait 2500"} +
+                   std::vector<std::string>{"tap 210 308", "wait 1500",  "key right",
+                                            "wait 300",    "key select", "wait 2500"} +
                    l;
         case Step::Buy:
             return StorePage() + BuyBox() + f + BuyAgain() + l;
@@ -251,25 +242,27 @@ TEST_P(ReaderJourneyFault, ShowsTheFailureKeepsWhatIsStoredAndSucceedsOnceTheFau
     const FaultCase& c = GetParam();
     StartService(c.mode.gateway, {c.fault.rule});
     const std::string name = std::string(c.fault.name) + c.mode.name;
-    const KJReaderRun run = RunReader(std::vector<std::string>{"wait 300", Choose(), "wait 2500"} +
-                                          Script(c.fault.step, c.fault.failing, Dump(name + "-failed"),
-                                                 Dump(name + "-lifted")) +
-                                          std::vector<std::string>{"quit"},
-                                      25000);
+    const KJReaderRun run = RunReader(
+        std::vector<std::string>{"wait 300", Choose(), "wait 2500"} +
+            Script(c.fault.step, c.fault.failing, Dump(name + "-failed"), Dump(name + "-lifted")) +
+            std::vector<std::string>{"quit"},
+        25000);
     const std::vector<std::string> lines = LinesOf(c.fault.command);
     const auto faulted = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("\"fault\"") != std::string::npos;
     });
     EXPECT_GE(faulted, 1) << "the rule hit";
     // A page may go out four times; a list, a purchase or a feed document is asked once a try.
-    const size_t most = c.fault.step == Step::Download ? 10u : c.fault.step == Step::Feeds ? 6u : 3u;
+    const size_t most = c.fault.step == Step::Download ? 10u
+                        : c.fault.step == Step::Feeds  ? 6u
+                                                       : 3u;
     EXPECT_LE(lines.size(), most) << "no storm of " << c.fault.command;
     if (c.fault.failing && c.fault.step != Step::Download) {
         EXPECT_GE(run.Count(kErrorPosted), 1u) << run.out;
     } else {
         EXPECT_EQ(run.Count(kErrorPosted), 0u) << run.out;
     }
-    CheckStoredIssueKept();
+    CheckHearthIssueKept();
 
     const QImage failed = Image(name + "-failed");
     const QImage lifted = Image(name + "-lifted");

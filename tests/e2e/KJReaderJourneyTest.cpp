@@ -6,6 +6,7 @@
 // and continues at the page left; the launcher then applies a pending update package and the
 // reader it starts does the same. Seen in the window's dumps and the service's log.
 #include "core/KJLoadList.h"
+#include "tests/e2e/KJDemoIssues.h"
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderLoggedIn.h"
 #include "tests/e2e/KJSmsTopUp.h"
@@ -182,13 +183,7 @@ protected:
         }
         ASSERT_EQ(files.size(), 1u);
         const std::string built = KJReadFile(std::string(KJ_DIST_DIR) + "/demo/" + builders);
-        const auto record = [&built](uint16_t n) {
-            uint32_t at = 0;
-            uint32_t size = 0;
-            memcpy(&at, built.data() + 47 + 9 * n, 4);
-            memcpy(&size, built.data() + at + 4, 4);
-            return built.substr(at, 8u + size);
-        };
+        const auto record = [&built](uint16_t n) { return KJBuiltPage(built, n); };
         EXPECT_EQ(KJCountIndexedPages(KJReadFile(files[0]), pages, record), pages) << files[0];
     }
 
