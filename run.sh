@@ -13,7 +13,7 @@
 #
 # Environment: KJ_VNC_PORT (first VNC port tried, default 5900), KJ_INPUT_SCRIPT (steps fed to the
 # reader, see platform/ScriptRunner.h), KJ_OPEN_ISSUE (a magazine file the reader opens at the
-# start: a path, or the name of a demo issue on the card such as HearthNo.1.tpub),
+# start: a path, or the name of a demo issue on the card such as Hearth2026-11, 1.tpub),
 # QT_QPA_PLATFORM (when set, used as it is), KJ_JOBS.
 set -euo pipefail
 cd "$(dirname "$0")"

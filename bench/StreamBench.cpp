@@ -108,7 +108,7 @@ void BM_ForegroundIssueDownload(benchmark::State& state) {
     mkdir((device.Path() + "/mmc").c_str(), 0777);
     mkdir((device.Path() + "/mmc/mmca1").c_str(), 0777);
     KJFakeMagNet names;
-    names.magName = u"TidewaterNo.2.tpub";
+    names.magName = u"Tidewater2026-12, 2.tpub";
     KJRecordingHandler screens;
     KJQueue ui{&screens};
     KJQueue::SetApplicationQueue(&ui);
@@ -133,7 +133,7 @@ void BM_ForegroundIssueDownload(benchmark::State& state) {
     record->magId = kIssue;
     record->edition = service.AddressWord();
     memcpy(record->title, u"Tidewater", 18);
-    memcpy(record->issue, u"No.2", 8);
+    memcpy(record->issue, u"2026-12, 2", 20);
     KJTulVe::GetInst()->GetLoadList()->Append(record);
 
     double elapsedMs = 0;

@@ -4,7 +4,6 @@
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderFixture.h"
 
-#include <QCryptographicHash>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -20,12 +19,6 @@ constexpr char kNewPassword[] = "n3wpass1";
 
 class ReaderAutoReg : public KJReaderFixture {
 protected:
-    // The service logs a password as the head of its SHA-256.
-    static std::string Digest(const std::string& password) {
-        QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(password),
-                                                   QCryptographicHash::Sha256);
-        return "\"password_sha256\": \"" + hash.toHex().left(16).toStdString() + "\"";
-    }
     // Some pixel of the rectangle is not the form's grey.
     static bool Drawn(const QImage& image, const QRect& r) {
         return Count(image, r, [](const QColor& c) { return c != kGrey; }) > 0;

@@ -57,8 +57,8 @@ TEST_F(KJReaderBadRecordsTest, ADamagedRecordNeitherStopsTheReaderNorCostsTheOth
     Register();
     const uint32_t user = StoredUser();
     ASSERT_NE(user, 0u);
-    const std::string issue = "/mmc/mmca1/HearthNo.1.tpub";
-    WriteDeviceFile(issue, KJReadFile(std::string(KJ_DIST_DIR) + "/demo/HearthNo.1.tpub"));
+    const std::string issue = "/mmc/mmca1/Hearth2026-11, 1.tpub";
+    WriteDeviceFile(issue, KJReadFile(std::string(KJ_DIST_DIR) + "/demo/Hearth2026-11, 1.tpub"));
     const std::string userSystem = std::string(kPhone) + "/" + std::to_string(user) + "/system";
     const std::string list = userSystem + "/LoadList.dat";
     WriteDeviceFile(list, "");

@@ -141,8 +141,8 @@ TEST_F(ReaderBookcasePanels, TheFoundFilesListTheIssueOnTheCardAndOpenIt) {
     Register();
     const std::string folder = Root() + "/mmc/mmca1/Korvalen/save/mag";
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(std::string(KJ_DIST_DIR) + "/demo/HearthNo.1.tpub",
-                               folder + "/HearthNo.1.tpub");
+    std::filesystem::copy_file(std::string(KJ_DIST_DIR) + "/demo/Hearth2026-11, 1.tpub",
+                               folder + "/Hearth2026-11, 1.tpub");
     std::vector<std::string> steps = ToTab(6);
     steps.insert(steps.end(), {"dump " + Dump("found"), "key right", "wait 300",
                                "dump " + Dump("hint"), "key select", "wait 200", "key select",

@@ -9,6 +9,7 @@
 #include "tests/support/KJProgramDirFixture.h" // KJReadFile
 #include "tests/support/KJTempDir.h"
 
+#include <QCryptographicHash>
 #include <QImage>
 #include <QString>
 
@@ -64,6 +65,7 @@ protected:
         options.gateway = gateway;
         options.faults = std::move(faults);
         options.addressFolder = Prog() + "/icon";
+        options.accounts = accounts;
         service = std::make_unique<KJLocalService>(options);
     }
     // A first run: terms accepted, the profile of the mode chosen, then ms of running.
@@ -134,6 +136,12 @@ protected:
         }
         return out;
     }
+    // The service logs a password as the head of its SHA-256.
+    static std::string Digest(const std::string& password) {
+        QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(password),
+                                                   QCryptographicHash::Sha256);
+        return "\"password_sha256\": \"" + hash.toHex().left(16).toStdString() + "\"";
+    }
     uint32_t StoredUser() const {
         std::string record = KJReadFile(Root() + kPhone + "/login/login.dat");
         uint32_t id = 0;
@@ -144,5 +152,7 @@ protected:
     }
 
     KJTempDir work;
+    // The accounts file the services of a test share; empty: each service has its own.
+    std::string accounts;
     std::unique_ptr<KJLocalService> service;
 };

@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char kBuilt[] = "TidewaterNo.2.tpub";
+constexpr char kBuilt[] = "Tidewater2026-12, 2.tpub";
 constexpr uint16_t kPages = 6;
 // Each page answer waits this long, so that a kill can fall before, between and after pages.
 constexpr int kPaceMs = 1000;

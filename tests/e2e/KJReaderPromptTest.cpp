@@ -79,8 +79,8 @@ protected:
         KJDeviceRootFixture::SetUp();
         ASSERT_TRUE(KJStoreUser(kUser, "pw9", 0));
         std::filesystem::create_directories(Root() + kCard);
-        issuePath = Root() + kCard + "/HearthNo.1.tpub";
-        std::filesystem::copy_file(std::string(KJ_DIST_DIR) + "/demo/HearthNo.1.tpub", issuePath);
+        issuePath = Root() + kCard + "/Hearth2026-11, 1.tpub";
+        std::filesystem::copy_file(std::string(KJ_DIST_DIR) + "/demo/Hearth2026-11, 1.tpub", issuePath);
         std::string bytes = KJReadFile(issuePath);
         ASSERT_GT(bytes.size(), 8u);
         issue = KJGet32(&bytes[4]);

@@ -134,11 +134,11 @@ TEST_P(KJReaderDemoTest, PagesTurnBothWaysAndTheMenuLeadsToTheCatalogue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, KJReaderDemoTest,
-                         testing::Values("HearthNo.1.tpub", "HearthNo.2.tpub", "TidewaterNo.1.tpub",
-                                         "TidewaterNo.2.tpub"));
+                         testing::Values("Hearth2026-11, 1.tpub", "Hearth2026-12, 2.tpub",
+                                         "Tidewater2026-11, 1.tpub", "Tidewater2026-12, 2.tpub"));
 
 TEST_F(KJReaderReadTest, HearthZooms) {
-    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"),
+    Read("Hearth2026-11, 1.tpub", Demo("Hearth2026-11, 1.tpub"),
          {"tap 236 310", "wait 300", "tap 236 310", "wait 400", "dump " + Dump("page.png"),
           "tap 230 5", "wait 400", "dump " + Dump("zoomed.png"), "tap 230 5", "wait 400",
           "dump " + Dump("unzoomed.png")});
@@ -155,7 +155,7 @@ TEST_F(KJReaderReadTest, HearthZooms) {
 
 // A scripted drag pans the zoomed page as a pen would: sideways, then down the page.
 TEST_F(KJReaderReadTest, ADragPansTheZoomedPage) {
-    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"),
+    Read("Hearth2026-11, 1.tpub", Demo("Hearth2026-11, 1.tpub"),
          {"tap 236 310", "wait 300", "tap 236 310", "wait 400", "tap 230 5", "wait 400",
           "dump " + Dump("zoomed.png"), "drag 200 150 40 150", "wait 400",
           "dump " + Dump("sideways.png"), "drag 120 250 120 100", "wait 400",
@@ -173,7 +173,7 @@ TEST_F(KJReaderReadTest, ADragPansTheZoomedPage) {
 
 // Select on page 2 opens its area's text; no text may run past the area's right frame.
 TEST_F(KJReaderReadTest, AnOpenAreaKeepsItsTextInsideTheFrame) {
-    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"),
+    Read("Hearth2026-11, 1.tpub", Demo("Hearth2026-11, 1.tpub"),
          {"tap 236 310", "wait 300", "tap 236 310", "wait 400", "dump " + Dump("closed.png"),
           "key select", "wait 400", "dump " + Dump("open.png")});
     QImage closed = Load(Dump("closed.png"));
@@ -210,7 +210,7 @@ TEST_F(KJReaderReadTest, AnOpenAreaKeepsItsTextInsideTheFrame) {
 }
 
 TEST_F(KJReaderReadTest, TheLauncherPassesTheIssueOn) {
-    Read("HearthNo.1.tpub", Demo("HearthNo.1.tpub"), {"dump " + Dump("cover.png")}, KJ_TULVE);
+    Read("Hearth2026-11, 1.tpub", Demo("Hearth2026-11, 1.tpub"), {"dump " + Dump("cover.png")}, KJ_TULVE);
     QImage cover = Load(Dump("cover.png"));
     ASSERT_EQ(cover.size(), QSize(240, 320));
     EXPECT_GT(SpriteMatch(cover, 37, 0, 0), 0.9) << "the reading screen's menu button";
@@ -218,7 +218,7 @@ TEST_F(KJReaderReadTest, TheLauncherPassesTheIssueOn) {
 }
 
 TEST_F(KJReaderReadTest, DamagedAndForeignFilesLeadToTheMainScreen) {
-    std::string issue = Demo("HearthNo.1.tpub");
+    std::string issue = Demo("Hearth2026-11, 1.tpub");
     Read("cut.tpub", issue.substr(0, 3000), {"dump " + Dump("cut.png")});
     Read("text.tpub", "hello, not a magazine\n", {"dump " + Dump("text.png")});
     QImage cut = Load(Dump("cut.png"));

@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(KJContentRenderTest, ALayoutPageShowsItsPictureAndTheFocusFrame) {
-    KJContentPage* page = Open("HearthNo.1.tpub", 0);
+    KJContentPage* page = Open("Hearth2026-11, 1.tpub", 0);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->GetBlackMap(), nullptr);
     ASSERT_GT(page->GetItemCnt(), 0);
@@ -63,7 +63,7 @@ TEST_F(KJContentRenderTest, ALayoutPageShowsItsPictureAndTheFocusFrame) {
 }
 
 TEST_F(KJContentRenderTest, AZoomedPageShowsThePictureAtItsOwnSize) {
-    KJContentPage* page = Open("HearthNo.1.tpub", 0);
+    KJContentPage* page = Open("Hearth2026-11, 1.tpub", 0);
     ASSERT_NE(page, nullptr);
     mag->SetBigPoint({100, 200}, {0, 0});
     ASSERT_EQ(mag->ZoomRead(), 1);
@@ -75,7 +75,7 @@ TEST_F(KJContentRenderTest, AZoomedPageShowsThePictureAtItsOwnSize) {
 }
 
 TEST_F(KJContentRenderTest, AFlowPageKeepsItsTextInsideTheTextRectangle) {
-    KJContentPage* page = Open("TidewaterNo.1.tpub", 3);
+    KJContentPage* page = Open("Tidewater2026-11, 1.tpub", 3);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->GetBlackMap(), nullptr);
     QImage first = Draw(page, "flow");

@@ -38,7 +38,7 @@ protected:
     // Hearth No.1, a 480 x 640 issue whose page 2 has three areas.
     void OpenHearth(uint16_t page) {
         path = Root() + "/issue.tpub";
-        KJWriteFile(path, KJMagFixture("seeds/HearthNo.1.tpub"));
+        KJWriteFile(path, KJMagFixture("seeds/Hearth2026-11, 1.tpub"));
         OpenPath(page);
     }
     void OpenPath(uint16_t page = 0, int32_t streaming = 0) {

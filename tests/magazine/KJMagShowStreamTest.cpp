@@ -45,7 +45,7 @@ namespace {
 constexpr uint32_t kIssue = 30102;
 constexpr uint16_t kPages = 6;
 // Under the device root, as the card root text names it.
-const char kFile[] = "/mmc/mmca1/Korvalen/save/mag/TidewaterNo.2.tpub";
+const char kFile[] = "/mmc/mmca1/Korvalen/save/mag/Tidewater2026-12, 2.tpub";
 // Three yuan, five jiao: what the store asks for the issue.
 constexpr uint32_t kPrice = (3 << 8) | 5;
 
@@ -78,7 +78,7 @@ public:
         return 0;
     }
     int GetMagName(uint32_t, uint8_t, kjchar* out) override {
-        const std::u16string name = u"TidewaterNo.2.tpub";
+        const std::u16string name = u"Tidewater2026-12, 2.tpub";
         memcpy(out, name.c_str(), (name.size() + 1) * sizeof(kjchar));
         return 1;
     }

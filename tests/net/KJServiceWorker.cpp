@@ -128,7 +128,7 @@ void KJServiceWorker::EnterTidewaterNo2(uint8_t kind) const {
     record->titleId = 301;
     record->edition = service->AddressWord();
     memcpy(record->title, u"Tidewater", 18);
-    memcpy(record->issue, u"No.2", 8);
+    memcpy(record->issue, u"2026-12, 2", 20);
     record->missionKind = kind;
     list->Append(record);
 }

@@ -42,9 +42,9 @@ constexpr uint32_t kIssue = 30102;
 constexpr uint16_t kPages = 6;
 // The clock's ticks come far slower than the worker's turns (every 4 s in the reader).
 constexpr auto kTick = std::chrono::milliseconds(500);
-const std::string kFile = "/mmc/mmca1/Korvalen/save/mag/TidewaterNo.2.tpub";
+const std::string kFile = "/mmc/mmca1/Korvalen/save/mag/Tidewater2026-12, 2.tpub";
 // The builder's file of the issue the service serves.
-const std::string kBuilt = KJ_DIST_DIR "/demo/TidewaterNo.2.tpub";
+const std::string kBuilt = KJ_DIST_DIR "/demo/Tidewater2026-12, 2.tpub";
 // Slow pages, each in three pieces: a cut or a kill lands inside a page's reply too.
 const char kSlowPages[] = "get-magazine:delay=40,split=300/2000,pause=30";
 
@@ -61,7 +61,7 @@ class StreamService : public KJServiceWorker,
 protected:
     void SetUp() override {
         KJServiceWorker::SetUp();
-        names.magName = u"TidewaterNo.2.tpub";
+        names.magName = u"Tidewater2026-12, 2.tpub";
     }
     void TearDown() override {
         KJServiceWorker::TearDown();

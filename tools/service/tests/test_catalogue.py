@@ -52,7 +52,7 @@ class CatalogueTest(unittest.TestCase):
         self.assertEqual(r.left(), 0)
         self.assertEqual([x["id"] for x in records], [302, 301])
         hearth = records[0]
-        self.assertEqual((hearth["title"], hearth["bought"], hearth["issue"]), ("Hearth", 1, "No.2"))
+        self.assertEqual((hearth["title"], hearth["bought"], hearth["issue"]), ("Hearth", 1, "2026-12, 2"))
         self.assertTrue(hearth["third"])
         self.assertEqual(hearth["editions"][0]["issue_id"], 30202)
         self.assertEqual(hearth["editions"][0]["values"], [ipv4_word(self.svc.address)])
