@@ -332,14 +332,16 @@ void UIList::DrawImage(KJScreenImage* img, const _ListItem& item, _zTPOINT& pen)
     if (picture == nullptr) {
         return;
     }
+    int32_t x = pen.x;
     if (m_style != 0) {
+        // Centred on its own: the text under it centres from the row's origin too.
         m_picW = std::min(m_picW, m_rect.w);
-        pen.x += (m_rect.w - m_picW) / 2;
+        x += (m_rect.w - m_picW) / 2;
     }
     if (mask != nullptr) {
-        img->MaskDraw(picture, mask, pen.x, pen.y);
+        img->MaskDraw(picture, mask, x, pen.y);
     } else {
-        const _zTRECT dst{pen.x, pen.y, m_picW, m_picH};
+        const _zTRECT dst{x, pen.y, m_picW, m_picH};
         const _zTRECT src{0, 0, picture->width(), picture->height()};
         img->draw(picture, &dst, &src);
     }

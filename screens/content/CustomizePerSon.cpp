@@ -48,7 +48,6 @@ constexpr _zTPOINT kNextColumnAt{15, 265};
 constexpr _zTPOINT kCheckButtonAt{15, 74};
 constexpr _zTPOINT kArticleBarAt{218, 95};
 constexpr _zTPOINT kBoxAt{0, 190};
-constexpr _zTRECT kBoardArea{0, 0, 240, 320};
 constexpr _zTRECT kHeaderArea{0, 0, 240, 70};
 constexpr _zTRECT kListsArea{0, 70, 240, 229};
 constexpr _zTRECT kChecksArea{0, 71, 240, 192};
@@ -623,7 +622,8 @@ void CustomizePerSon::Confirm() {
     m_confirmed = 1;
     AddUI(kBoxAt, m_box.get(), 0, 1);
     SetFocusToUI(m_box.get(), 1);
-    RePaint(kBoardArea);
+    // A whole repaint: the box fills its button row, so no caption of the removed buttons stays.
+    RePaint();
 }
 
 void CustomizePerSon::Close() {

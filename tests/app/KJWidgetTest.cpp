@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -236,6 +237,7 @@ protected:
     void SetUp() override {
         KJWidget::SetPayServiceMaker([]() -> IPayService* { return s_pay; });
         KJWidgetTest::SetUp();
+        s_pay->Take(); // the one service lives on from test to test: only this test's calls count
     }
     void TearDown() override {
         KJWidgetTest::TearDown();
@@ -247,6 +249,6 @@ KJRecordingPay* KJWidgetPayTest::s_pay = new KJRecordingPay; // the application 
 
 TEST_F(KJWidgetPayTest, TheWindowGivesTheApplicationItsPaymentService) {
     KJTulVe::GetInst()->PayServiceOnTimer();
-    EXPECT_EQ(s_pay->Count("OnTimer"), 1u);
+    EXPECT_EQ(s_pay->Take(), std::vector<std::string>{"OnTimer"});
 }
 } // namespace

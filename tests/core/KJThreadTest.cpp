@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <future>
+#include <list>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -85,8 +86,11 @@ void ProbeBody(void* arg) {
 } // namespace
 
 TEST(KJThread, StartedThreadHasItsOwnTextBuffer) {
-    static KJThread thread;  // must outlive the detached thread
-    static ThreadProbe probe;
+    // A new thread object and probe for every run, kept to the end: the thread is detached.
+    static std::list<KJThread> threads;
+    static std::list<ThreadProbe> probes;
+    KJThread& thread = threads.emplace_back();
+    ThreadProbe& probe = probes.emplace_back();
     kjchar* mine = TEXT("main");
     ASSERT_EQ(thread.Start(&ProbeBody, &probe), 1);
     EXPECT_TRUE(probe.bound.get_future().get());

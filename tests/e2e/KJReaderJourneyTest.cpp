@@ -182,6 +182,8 @@ protected:
             }
         }
         ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(std::filesystem::path(files[0]).filename().string(), builders)
+            << "the edition of this phone's screen class, named as the builder names it";
         const std::string built = KJReadFile(std::string(KJ_DIST_DIR) + "/demo/" + builders);
         const auto record = [&built](uint16_t n) { return KJBuiltRecord(built, n); };
         EXPECT_EQ(KJCountIndexedPages(KJReadFile(files[0]), pages, record), pages) << files[0];

@@ -489,6 +489,25 @@ TEST_F(CustomizePerSonTest, PaintsTheHeaderFrameChecksAndArrows) {
     EXPECT_EQ(MaskedCalls(233), 3);
 }
 
+TEST_F(CustomizePerSonTest, TheConfirmationBoxCoversTheBackButtonItReplaces) {
+    Install(kBasic, "basic.tpub");
+    Open(kBasic);
+    Paint();
+    // The box's button row beside its one button, where the Back button was.
+    const auto boxGrey = [this]() {
+        int n = 0;
+        for (int32_t y = 303; y < 320; ++y) {
+            for (int32_t x = 180; x < 240; ++x) {
+                n += Pixel(x, y) == qRgb(78, 78, 78) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_LT(boxGrey(), 60 * 17 / 2);
+    Notify(UMSG_BUTTON_CLICKED, CustomizePerSon::kOkId);
+    EXPECT_EQ(boxGrey(), 60 * 17);
+}
+
 TEST_F(CustomizePerSonTest, TheClockStopsOnceConfirmed) {
     Install(kBasic, "basic.tpub");
     CustomizePerSon* b = Open(kBasic);

@@ -111,6 +111,25 @@ TEST_F(ListTest, PictureSitsFourAndTextSixPixelsBelowTheRowTop) {
     EXPECT_EQ("121 51 11#17.17.17", texts[2].args);
 }
 
+TEST_F(ListTest, AStyleOneRowCentresItsPictureAndItsTextEachOnTheList) {
+    auto list = Make(1, 0, 200);
+    list->Add(u"Tidewater", Sprite(208), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    surface.Clear();
+    list->Show(&surface, {0, 0});
+    const auto sprites = surface.CallsOf("sprite");
+    ASSERT_EQ(1u, sprites.size());
+    EXPECT_EQ("102,24,16,16 0,0,13,16", sprites[0].args);
+    // Nine 6-pixel units, centred on the 200-pixel row below the picture, none cut.
+    std::u16string drawn;
+    for (const std::u16string& t : surface.Texts()) {
+        drawn += t;
+    }
+    EXPECT_EQ(u"Tidewater", drawn);
+    const auto texts = surface.CallsOf("text");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ("83 44 11#17.17.17", texts[0].args);
+}
+
 TEST_F(ListTest, KeysMoveSelectionAndPages) {
     struct Case {
         const char* name;
