@@ -7,6 +7,9 @@
 #                      (build/service-accounts.json) are kept between runs, so a second run skips
 #                      the terms screen and logs in by itself
 #   ./run.sh --fresh   starts on an empty device with no accounts
+#   ./run.sh --update  puts the demo's update package (the program files of this build marked
+#                      as the next version, signed) in the program directory's install folder,
+#                      so the launcher applies it before it becomes the reader
 #
 # Environment: KJ_VNC_PORT (first VNC port tried, default 5900), KJ_INPUT_SCRIPT (steps fed to the
 # reader, see platform/ScriptRunner.h), KJ_OPEN_ISSUE (a magazine file the reader opens at the
@@ -20,10 +23,12 @@ dist=$build/dist
 device=$build/device
 
 fresh=""
+update=""
 for arg in "$@"; do
     case $arg in
     --fresh) fresh=1 ;;
-    *) echo "usage: $0 [--fresh]" >&2; exit 2 ;;
+    --update) update=1 ;;
+    *) echo "usage: $0 [--fresh] [--update]" >&2; exit 2 ;;
     esac
 done
 
@@ -32,7 +37,13 @@ kj_install_deps
 
 echo "== building the reader into $dist"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKJ_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${KJ_JOBS:-6}" --target kjreader tulve kj_loopbind kj_demo_issues
+cmake --build "$build" -j "${KJ_JOBS:-6}" --target kjreader tulve kj_loopbind kj_demo_issues \
+    kj_demo_update kj_update_key
+if [ -n "$update" ]; then
+    mkdir -p "$dist/install"
+    cp "$dist/demo/linuxupdate.tar.gz" "$dist/install/linuxupdate.tar.gz"
+    echo "== the demo update package waits in $dist/install (version $(cat "$dist/version") now)"
+fi
 
 accounts=$build/service-accounts.json
 [ -z "$fresh" ] || rm -rf "$device" "$accounts"

@@ -50,17 +50,31 @@ kj_run_whole build/tsan "${tsan_targets[@]}"
 echo "== fuzz targets under libFuzzer (bounded time each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_FUZZ=ON -DKJ_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target kj_fuzzers
-for fuzzer in $(find build/fuzz -type f -name 'kj_fuzz_*' -perm -u+x | sort); do
+# One process each, side by side; a target that fails shows its log and fails the run.
+kj_fuzz() {
+    local fuzzer=$1 corpus log
     corpus="build/fuzz/corpus/$(basename "$fuzzer")"
+    log="build/fuzz/$(basename "$fuzzer").log"
     mkdir -p "$corpus"
-    "$fuzzer" -max_total_time="${KJ_FUZZ_SECONDS:-15}" -rss_limit_mb=2048 -print_final_stats=0 \
-        "$corpus" 2>&1 | tail -n 2
-done
+    if ! "$fuzzer" -max_total_time="${KJ_FUZZ_SECONDS:-15}" -rss_limit_mb=2048 \
+        -print_final_stats=0 "$corpus" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "fuzz target $(basename "$fuzzer") failed"
+        return 1
+    fi
+    echo "$(basename "$fuzzer"): $(grep -a "^Done" "$log" | tail -n 1)"
+}
+export -f kj_fuzz
+find build/fuzz -type f -name 'kj_fuzz_*' -perm -u+x | sort | xargs -P "$jobs" -I{} bash -c 'kj_fuzz {}'
 
 echo "== full suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"
-kj_run_whole build/asan $(find build/asan/tests -type f -name 'kj_*_tests' -perm -u+x -printf '%f\n' | sort)
+# The whole runs are mostly the end-to-end tests' scripted waits: they go on in the background
+# while the suite runs test by test and the optimised build is made and tested.
+kj_run_whole build/asan $(find build/asan/tests -type f -name 'kj_*_tests' -perm -u+x -printf '%f\n' | sort) \
+    >build/asan/whole.log 2>&1 &
+whole_pid=$!
 (cd build/asan && ctest --no-tests=error -j "$jobs" --output-on-failure --timeout 300)
 
 echo "== optimised build of everything with gcc (RelWithDebInfo) and the full suite on it"
@@ -71,3 +85,9 @@ cmake --build build/opt -j "$jobs"
 echo "== tests and the rest of the tree built with clang"
 CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/clang -j "$jobs"
+
+echo "== each test program under AddressSanitizer run whole"
+whole_status=0
+wait "$whole_pid" || whole_status=$?
+cat build/asan/whole.log
+[ "$whole_status" -eq 0 ]

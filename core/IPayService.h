@@ -6,6 +6,7 @@
 #include "core/KJTypes.h"
 
 #include <cstdint>
+#include <memory>
 
 enum : uint8_t { PAYOP_SMS_MONTHLY = 1, PAYOP_SMS_TOPUP = 2, PAYOP_SMS_MONTHLY_CANCEL = 3 };
 
@@ -29,11 +30,18 @@ struct _USER_PAYMENT_ACK {
     kjchar* config;          // zero-terminated configuration text
 };
 
+// Frees a configuration with its text.
+struct KJPayConfigDelete {
+    void operator()(_USER_PAYMENT_ACK* config) const;
+};
+using KJPayOrder = std::unique_ptr<_USER_PAYMENT>;
+using KJPayConfig = std::unique_ptr<_USER_PAYMENT_ACK, KJPayConfigDelete>;
+
 class IPayService {
 public:
     // Dispatcher thread.
-    virtual void DoPayStart(_USER_PAYMENT* order) = 0;
-    virtual void DoGetConfig(_USER_PAYMENT_ACK* config) = 0;
+    virtual void DoPayStart(KJPayOrder order) = 0;
+    virtual void DoGetConfig(KJPayConfig config) = 0;
     virtual void Clear() = 0;
     // GUI thread, from the clock work.
     virtual void OnTimer() = 0;

@@ -3,6 +3,7 @@
 #include "core/KJAlarm.h"
 #include "core/KJMsgHandler.h"
 #include "core/KJMsgID.h"
+#include "core/KJPayRecords.h"
 #include "core/KJScreenLock.h"
 #include "core/KJTextBuffer.h"
 #include "core/KJTulVe.h"
@@ -40,6 +41,10 @@ int KJQueue::Init() {
 void KJQueue::Push(const _zTMSG& msg) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping) {
+            KJPayRecords::Drop(msg);
+            return;
+        }
         if (!m_list.empty() && KJWord32(m_list.back().id) == MSG_PEN_MOVE) {
             m_list.pop_back();
         }
@@ -83,6 +88,12 @@ void KJQueue::Destroy() {
     }
     m_started = false;
     m_alarm.reset();
+    // What is left is never handled: the records it carries would be lost.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const _zTMSG& msg : m_list) {
+        KJPayRecords::Drop(msg);
+    }
+    m_list.clear();
 }
 
 void KJQueue::SetApplicationQueue(KJQueue* queue) { s_application.store(queue); }

@@ -28,7 +28,7 @@ public:
     // Appends; a pointer move still waiting at the tail is dropped first.
     void Push(const _zTMSG& msg);
     _zTMSG Pop();
-    // Stops the dispatcher without handling what is still queued.
+    // Stops the dispatcher without handling what is still queued (payment records in it freed).
     void Destroy();
 
     // A queue that takes PostMSG's messages in place of the application singleton's (tests

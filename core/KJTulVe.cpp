@@ -3,6 +3,7 @@
 #include "core/IMainWindow.h"
 #include "core/INetEntry.h"
 #include "core/IPayService.h"
+#include "core/KJPayRecords.h"
 #include "core/IRootBoard.h"
 #include "core/KJCommList.h"
 #include "core/KJGStatus.h"
@@ -108,18 +109,18 @@ bool KJTulVe::HandlePayMSG(const _zTMSG& msg) {
         return false;
     }
     IPayService* pay = m_payService.load();
-    if (pay == nullptr && id == PAYMSG_START) {
-        // The order is owned by whoever takes it; without a payment service nobody will.
-        delete reinterpret_cast<_USER_PAYMENT*>(msg.p2);
+    if (pay == nullptr) {
+        // The records are owned by whoever takes them; without a payment service nobody will.
+        KJPayRecords::Drop(msg);
         return true;
     }
-    if (pay == nullptr || id == PAYMSG_IGNORED) {
+    if (id == PAYMSG_IGNORED) {
         return true;
     }
     if (id == PAYMSG_START) {
-        pay->DoPayStart(reinterpret_cast<_USER_PAYMENT*>(msg.p2));
+        pay->DoPayStart(KJPayRecords::TakeOrder(msg));
     } else if (id == PAYMSG_CONFIG) {
-        pay->DoGetConfig(reinterpret_cast<_USER_PAYMENT_ACK*>(msg.p2));
+        pay->DoGetConfig(KJPayRecords::TakeConfig(msg));
     } else {
         pay->Clear();
     }

@@ -2,6 +2,7 @@
 
 #include "launcher/TulveFile.h"
 #include "launcher/TulveProcess.h"
+#include "launcher/TulveSignature.h"
 #include "launcher/TulveStart.h"
 
 #include <fcntl.h>
@@ -138,6 +139,12 @@ bool TulveRecover(const std::string& work) {
 }
 
 bool TulveApplyUpdate(const std::string& work, TulveUpdate* update) {
+    // Downloaded code: nothing of it is read further before its signature holds.
+    if (!TulvePackageIsSigned(work, ArchivePath(work))) {
+        fprintf(stderr, "Error : %s is not signed by the release key, nothing installed\n",
+                ArchivePath(work).c_str());
+        return false;
+    }
     if (!TulveArchiveIsSound(work)) {
         fprintf(stderr, "Error : %s is damaged, nothing installed\n", ArchivePath(work).c_str());
         return false;

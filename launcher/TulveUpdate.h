@@ -1,6 +1,7 @@
-// Applying the update package of the work directory's folder "install": the archive is checked
-// before anything changes, the present reader is kept beside it while the install script runs,
-// and any failure puts it back with the settings record as it was. Single-threaded.
+// Applying the update package of the work directory's folder "install": the archive's signature
+// and contents are checked before anything changes, the present reader is kept beside it while
+// the install script runs, and any failure puts it back with the settings record as it was.
+// Single-threaded.
 #pragma once
 
 #include "launcher/TulveIni.h"
@@ -28,7 +29,8 @@ struct TulveUpdate {
     _zTTULVEINI before; // the record as it was before the update
 };
 
-// Checks and installs the package; on any failure the reader and the record stay as they were.
+// Checks (signature, then contents) and installs the package; on any failure the reader and the
+// record stay as they were.
 // True when the new reader is installed (the old one is then kept until the next start).
 bool TulveApplyUpdate(const std::string& work, TulveUpdate* update);
 

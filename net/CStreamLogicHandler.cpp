@@ -611,6 +611,8 @@ void CStreamLogicHandler::PushFailed(uint32_t issue) {
         } else {
             KJUserInfo::GetInst()->ChangePrivateIni([](_zTPRIVATEINI& ini) { ini.downloading = 0; });
             KJUserInfo::GetInst()->WritePrivateIni();
+            // The download list would go on showing the downloads running.
+            ToScreens(ANS_BACK_STOPPED, issue, 0);
         }
         break;
     case STREAMMODE_CUSTOMIZE:

@@ -1737,13 +1737,13 @@ uint32_t KJCommProtocol::ReqPaymentInfoAck(const uint8_t* body, uint32_t length)
         return 0;
     }
     // The record is the payment service's once it is on its way; refused, it is ours to free.
+    KJPayConfig owned(config);
     if (m_translate == nullptr ||
         m_translate->PostMsg(PANS_PAYMENT_INFO, 0, reinterpret_cast<intptr_t>(config),
                              PRIO_ALWAYS) == 0) {
-        delete[] config->config;
-        delete config;
         return 0;
     }
+    owned.release();
     return 1;
 }
 

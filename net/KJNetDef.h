@@ -134,6 +134,7 @@ constexpr uint32_t ANS_VIP_CANCELLED = 0x3022;
 constexpr uint32_t ANS_CARD_PAID = 0x3023;
 constexpr uint32_t ANS_MAG_DELETED = 0x3025;
 constexpr uint32_t ANS_USERS_FOUND = 0x3026;      // p1 1 found, 0 none
+constexpr uint32_t ANS_BACK_STOPPED = 0x3027;     // p1 issue: a failure stopped the downloads
 constexpr uint32_t ANS_NET_RETRY_OK = 0x3080;
 constexpr uint32_t ANS_NET_FAILED = 0x3081;
 constexpr uint32_t ANS_NET_CANCELLED = 0x3082;

@@ -10,6 +10,7 @@
 #include "net/KJSMSClient.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -32,13 +33,6 @@ std::u16string Decimal(uint32_t value) {
 }
 
 void PostError(uint32_t code) { PostMSG(ANS_ERROR, code, PAYMSG_START); }
-
-void DeleteConfig(_USER_PAYMENT_ACK* config) {
-    if (config != nullptr) {
-        delete[] config->config;
-        delete config;
-    }
-}
 
 uint32_t BusyCode(uint8_t operation) {
     switch (operation) {
@@ -83,24 +77,21 @@ void KJSMSPayService::SetTimerLocked(uint8_t step, uint32_t limit) {
     m_timerStart = KJClock::NowMs();
 }
 
-void KJSMSPayService::DoPayStart(_USER_PAYMENT* order) {
+void KJSMSPayService::DoPayStart(KJPayOrder order) {
     KJCriLock lock(m_lock);
     if (m_state != PAYSTATE_IDLE) {
         if (m_order != nullptr && BusyCode(m_order->operation) != 0) {
             PostError(BusyCode(m_order->operation));
         }
-        delete order;
         return;
     }
     if (order == nullptr) {
         return;
     }
-    delete m_order;
-    m_order = new _USER_PAYMENT(*order);
+    m_order = std::make_unique<_USER_PAYMENT>(*order);
     // The queued request keeps a copy of the order.
-    uint32_t queued =
-        Net()->PostMsg(PREQ_GET_PAYMENT_INFO, 0, reinterpret_cast<intptr_t>(order), PRIO_SESSION);
-    delete order;
+    uint32_t queued = Net()->PostMsg(PREQ_GET_PAYMENT_INFO, 0,
+                                     reinterpret_cast<intptr_t>(order.get()), PRIO_SESSION);
     if (queued == 0) {
         ClearLocked();
         PostError(NETERR_SEND_FAILED);
@@ -110,23 +101,21 @@ void KJSMSPayService::DoPayStart(_USER_PAYMENT* order) {
     SetTimerLocked(PAYSTATE_CONFIG, kStepLimitMs);
 }
 
-void KJSMSPayService::DoGetConfig(_USER_PAYMENT_ACK* config) {
+void KJSMSPayService::DoGetConfig(KJPayConfig config) {
     bool unregister = false;
     {
         KJCriLock lock(m_lock);
         if (m_state != PAYSTATE_CONFIG) {
-            DeleteConfig(config);
             return;
         }
         if (config == nullptr) {
             ClearLocked();
             unregister = true;
         } else if (Bounded(config->serviceNumber) == u"0") {
-            DeleteConfig(config);
             ClearLocked();
             PostError(PAYERR_NO_SERVICE_NUMBER);
             unregister = true;
-        } else if (ParseCfgLocked(config) == 0) {
+        } else if (ParseCfgLocked(std::move(config)) == 0) {
             ClearLocked();
             PostError(PAYERR_BAD_CONFIG);
             unregister = true;
@@ -158,10 +147,8 @@ void KJSMSPayService::Clear() {
 
 void KJSMSPayService::ClearLocked() {
     m_fields.clear();
-    delete m_order;
-    m_order = nullptr;
-    DeleteConfig(m_config);
-    m_config = nullptr;
+    m_order.reset();
+    m_config.reset();
     m_state = PAYSTATE_IDLE;
     m_ending = false;
     m_timerStep = 0;
@@ -181,16 +168,17 @@ void KJSMSPayService::OnTimer() {
 
 int KJSMSPayService::ParseCfg(_USER_PAYMENT_ACK* config) {
     KJCriLock lock(m_lock);
-    if (m_config != config) {
-        DeleteConfig(m_config);
+    if (m_config.get() == config) {
+        // Already ours: parsed again in place.
+        m_config.release();
     }
-    return ParseCfgLocked(config);
+    return ParseCfgLocked(KJPayConfig(config));
 }
 
-int KJSMSPayService::ParseCfgLocked(_USER_PAYMENT_ACK* config) {
+int KJSMSPayService::ParseCfgLocked(KJPayConfig config) {
     m_fields.clear();
-    m_config = config;
-    kjchar* text = config->config;
+    m_config = std::move(config);
+    kjchar* text = m_config != nullptr ? m_config->config : nullptr;
     if (text == nullptr) {
         return 0;
     }

@@ -29,8 +29,8 @@ public:
     KJSMSPayService(const KJSMSPayService&) = delete;
     KJSMSPayService& operator=(const KJSMSPayService&) = delete;
 
-    void DoPayStart(_USER_PAYMENT* order) override;
-    void DoGetConfig(_USER_PAYMENT_ACK* config) override;
+    void DoPayStart(KJPayOrder order) override;
+    void DoGetConfig(KJPayConfig config) override;
     void Clear() override;
     void OnTimer() override;
     void OnRecvSMSMsg(_KJSMSMsg* msg) override;
@@ -65,7 +65,7 @@ private:
     void SetTimerLocked(uint8_t step, uint32_t limit);
     void ClearLocked();
     const kjchar* FieldTextLocked(size_t i, size_t alt) const;
-    int ParseCfgLocked(_USER_PAYMENT_ACK* config);
+    int ParseCfgLocked(KJPayConfig config);
     int StringReplaceLocked(const kjchar* pattern, kjchar** out) const;
     // 0 no match, 1 the main pattern, 2 and 3 the refusal patterns.
     int MatchField(size_t i, const kjchar* answer) const;
@@ -85,7 +85,7 @@ private:
     uint8_t m_timerStep = 0;
     uint32_t m_timerLimit = 0;
     int64_t m_timerStart = 0;
-    _USER_PAYMENT_ACK* m_config = nullptr;
-    _USER_PAYMENT* m_order = nullptr;
+    KJPayConfig m_config;
+    KJPayOrder m_order;
     std::vector<Field> m_fields;
 };

@@ -5,7 +5,7 @@ KJ_PACKAGES=(
     qt6-base-dev qt6-qpa-plugins libgl-dev libupnp-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-wqy-zenhei
-    python3 nginx
+    python3 nginx openssl
 )
 
 kj_install_deps() {

@@ -1088,6 +1088,16 @@ void downUIBoard::PauseLoad() {
     rightList->RePaintThis();
 }
 
+void downUIBoard::ShowStopped() {
+    downloadState = 1;
+    if (listKind != BOOKLIST_LOADING || buttonBoard == nullptr || rightList == nullptr) {
+        return;
+    }
+    SetStartOrPause();
+    rightList->SetOneEnable(runningRow, 0);
+    rightList->RePaintThis();
+}
+
 void downUIBoard::MoveUp() {
     const int16_t r = curRow;
     if (r <= 0 || r >= static_cast<int16_t>(shownRecords.size()) ||
@@ -1691,6 +1701,10 @@ int downUIBoard::OnSysMSGHandle(_zTMSG msg) {
         std::find(shownRecords.begin(), shownRecords.end(), issue) != shownRecords.end();
     if (id == MSG_STORE_WRITE_FAILED) {
         AddTiShi(1, TiShi(154).c_str());
+    }
+    if (id == ANS_BACK_STOPPED) {
+        ShowStopped();
+        return 1;
     }
     if (id == ANS_ERROR && msg.p1 == 20) {
         mainScreen->AddWrongIDMsgBox();

@@ -89,6 +89,8 @@ public:
     void LookMag();
     void OnStart();
     void PauseLoad();
+    // The worker stopped the downloads itself (a cut link): shown as paused.
+    void ShowStopped();
     void MoveUp();
     void MoveDown();
     void Delete();

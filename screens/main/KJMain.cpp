@@ -85,12 +85,10 @@ constexpr uintptr_t kHelpItem = 2;
 constexpr uintptr_t kSettingsItem = 3;
 constexpr uintptr_t kSubMenuItem = 4;
 constexpr uintptr_t kSwitchUserItem = 5;
-// Sub-menu items: the two SMS entries, card top-up, cancel the subscription.
-constexpr uintptr_t kSmsMonthlyItem = 0;
-constexpr uintptr_t kSmsTopUpItem = 1;
+// Sub-menu items: the SMS subscription, the SMS top-up and the card top-up open the top-up
+// screen in the mode of their index; then cancel the subscription and help.
 constexpr uintptr_t kCancelItem = 3;
 constexpr uintptr_t kSubHelpItem = 4;
-constexpr int16_t kNotYetTip = 189;
 constexpr int16_t kRunsOutTip = 193;
 constexpr int16_t kNoSubscriptionTip = 161;
 constexpr uint8_t kRegSwitchUser = 1;
@@ -1271,10 +1269,6 @@ void KJMain::OnPopupChoice(_zTMSG msg) {
 void KJMain::OnSubMenuChoice(uintptr_t item) {
     if (item == kSubHelpItem) {
         ShowHelp();
-        return;
-    }
-    if (item == kSmsMonthlyItem || item == kSmsTopUpItem) {
-        TipBoth(KJGStatus::GetInst()->GetTiShi(kNotYetTip));
         return;
     }
     if (item != kCancelItem) {

@@ -1,3 +1,4 @@
+#include "core/IPayService.h"
 #include "core/KJMsgID.h"
 #include "core/KJQueue.h"
 #include "tests/support/KJRecordingHandler.h"
@@ -169,6 +170,26 @@ TEST(KJQueue, NothingQueuedBehindQuitIsHandled) {
     ASSERT_TRUE(b.handler.WaitForClose(5s));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(Ids(b.handler.Messages()), (std::vector<uint32_t>{BlockedQueue::kBlocker, 0x2001}));
+}
+
+// The records of payment messages nobody handles go with the queue (the leak check sees it).
+TEST(KJQueue, PaymentRecordsLeftUnhandledAreFreed) {
+    auto order = [] { return reinterpret_cast<uintptr_t>(new _USER_PAYMENT{}); };
+    auto config = [] {
+        auto* record = new _USER_PAYMENT_ACK{};
+        record->config = new kjchar[4]{u'B', u'U', u'Y', 0};
+        return reinterpret_cast<uintptr_t>(record);
+    };
+    BlockedQueue b;
+    b.queue.Push({MSG_QUIT, 0, 0, 0});
+    b.queue.Push({PAYMSG_START, 0, order(), 0});
+    b.queue.Push({PAYMSG_CONFIG, 0, config(), 0});
+    b.Release();
+    ASSERT_TRUE(b.handler.WaitForClose(5s));
+    b.queue.Destroy();
+    b.queue.Push({PAYMSG_START, 0, order(), 0});
+    b.queue.Push({PAYMSG_CONFIG, 0, config(), 0});
+    EXPECT_EQ(Ids(b.handler.Messages()), (std::vector<uint32_t>{BlockedQueue::kBlocker}));
 }
 
 TEST(KJQueue, KeepsEachProducersOrderAcrossThreads) {

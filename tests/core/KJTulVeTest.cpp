@@ -45,13 +45,19 @@ TEST_P(KJTulVeRouting, SendsEachIdWhereItBelongs) {
     KJTulVe* app = KJTulVe::GetInst();
     app->SetSysMSGHandle(c.receiver ? &receiver : nullptr);
     app->SetPayService(c.pay ? &pay : nullptr);
-    auto* order = new _USER_PAYMENT{};
-    order->userId = 7;
-    app->HandleMSG({c.id, 0, reinterpret_cast<uintptr_t>(order), 0});
-    // A start order nobody takes is freed by the singleton (the sanitizers check both ways).
-    if (c.id != PAYMSG_START || c.pay) {
-        delete order;
+    // The payment records are owned by the message: the pay service takes them, or the
+    // singleton frees them (the sanitizers check both ways).
+    uintptr_t record = 0;
+    if (c.id == PAYMSG_START) {
+        auto* order = new _USER_PAYMENT{};
+        order->userId = 7;
+        record = reinterpret_cast<uintptr_t>(order);
+    } else if (c.id == PAYMSG_CONFIG) {
+        auto* config = new _USER_PAYMENT_ACK{};
+        config->config = new kjchar[1]{};
+        record = reinterpret_cast<uintptr_t>(config);
     }
+    app->HandleMSG({c.id, 0, record, 0});
     EXPECT_EQ(root->Take(), c.rootCalls);
     EXPECT_EQ(receiver.Take(), c.receiverCalls);
     EXPECT_EQ(pay.Take(), c.payCalls);

@@ -55,6 +55,17 @@ inline size_t Colours(const QImage& image, const QRect& r) {
     return seen.size();
 }
 
+// Whether the soft-key bar's button places 2 and 3 hold dark label pixels, as the terms screen
+// shows its two labels there.
+inline bool TermsLabelsShown(const QImage& image) {
+    if (image.size() != QSize(240, 320)) {
+        return false;
+    }
+    auto dark = [](const QColor& c) { return qGray(c.rgb()) < 110; };
+    return Count(image, QRect(60, 290, 60, 30), dark) >= 20 &&
+           Count(image, QRect(120, 290, 60, 30), dark) >= 20;
+}
+
 // The red of prices and names.
 inline bool Red(const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; }
 

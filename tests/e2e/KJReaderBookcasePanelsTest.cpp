@@ -81,18 +81,7 @@ bool ShowsSprite(const QImage& dump, uint16_t slot, int x, int y) {
 // A news row of the panel (70, 10) in the board, 21 pixels a row.
 QRect NewsRow(int i) { return QRect(72, kBoardTop + 10 + i * kRow, 140, kRow - 2); }
 
-class ReaderBookcasePanels : public KJReaderLoggedIn {
-protected:
-    // Down from the tab bar into the tab list, then Down to row n.
-    static std::vector<std::string> ToTab(int n) {
-        std::vector<std::string> steps{"key down", "wait 200"};
-        for (int i = 0; i < n; ++i) {
-            steps.insert(steps.end(), {"key down", "wait 150"});
-        }
-        steps.push_back("wait 1200");
-        return steps;
-    }
-};
+class ReaderBookcasePanels : public KJReaderLoggedIn {};
 
 TEST_F(ReaderBookcasePanels, TheNewsOpensAMessageAndBackComesToTheBookcase) {
     Register();

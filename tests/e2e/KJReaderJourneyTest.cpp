@@ -2,6 +2,7 @@
 // directly and once through the WAP gateway: a fresh device registers, buys an issue on its store
 // page, downloads it in the bookcase, reads it and leaves; the next start logs in and continues at
 // the page left. Seen in the window's dumps and the service's log.
+#include "tests/e2e/KJBuiltRecord.h"
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderLoggedIn.h"
 #include "tests/net/KJIndexedPages.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -50,13 +50,7 @@ protected:
         }
         ASSERT_EQ(files.size(), 1u);
         const std::string built = KJReadFile(std::string(KJ_DIST_DIR) + "/demo/" + builders);
-        const auto record = [&built](uint16_t n) {
-            uint32_t at = 0;
-            uint32_t size = 0;
-            memcpy(&at, built.data() + 47 + 9 * n, 4);
-            memcpy(&size, built.data() + at + 4, 4);
-            return built.substr(at, 8u + size);
-        };
+        const auto record = [&built](uint16_t n) { return KJBuiltRecord(built, n); };
         EXPECT_EQ(KJCountIndexedPages(KJReadFile(files[0]), pages, record), pages) << files[0];
     }
 

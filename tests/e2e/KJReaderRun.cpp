@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -37,7 +38,8 @@ KJReaderRun KJRunReader(const std::string& deviceRoot, const std::string& work,
 
 KJReaderRun KJRunProgram(const std::string& program, const std::string& deviceRoot,
                          const std::string& work, const std::vector<std::string>& steps,
-                         int timeoutMs, const KJRunSettings& settings) {
+                         int timeoutMs, const KJRunSettings& settings,
+                         const KJRunWatch& watch) {
     KJReaderRun run;
     std::string script = work + "/input-script.txt";
     std::string errPath = work + "/reader-stderr.txt";
@@ -79,8 +81,13 @@ KJReaderRun KJRunProgram(const std::string& program, const std::string& deviceRo
             kill(pid, SIGKILL);
             break;
         }
+        if (watch && watch()) {
+            run.killed = true;
+            kill(pid, SIGKILL);
+            break;
+        }
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, left) <= 0) {
+        if (poll(&p, 1, watch ? std::min(left, 20) : left) <= 0) {
             continue;
         }
         ssize_t n = read(fds[0], buf, sizeof(buf));
@@ -92,7 +99,7 @@ KJReaderRun KJRunProgram(const std::string& program, const std::string& deviceRo
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!run.timedOut && WIFEXITED(status)) {
+    if (!run.timedOut && !run.killed && WIFEXITED(status)) {
         run.status = WEXITSTATUS(status);
     }
     run.err = ReadAll(errPath);

@@ -16,8 +16,7 @@
 
 namespace {
 
-// The tip bubble's top row and the message box's text panel.
-constexpr int kBubbleRow = 101;
+// The message box's text panel.
 const QRect kBoxPanel{3, 216, 230, 60};
 const QRect kTabs{10, 0, 220, 34};
 
@@ -32,15 +31,6 @@ protected:
         steps.insert(steps.end(), {"key right", "wait 300", "key down", "key down", "key select",
                                    "wait 800"});
         return steps;
-    }
-    // Whether the tip bubble's blue spans the middle of its top row.
-    static bool Bubble(const QImage& image) {
-        int blue = 0;
-        for (int x = 40; x < 140; ++x) {
-            const QColor c = image.pixelColor(x, kBubbleRow);
-            blue += c.blue() > 200 && c.red() < 80 ? 1 : 0;
-        }
-        return blue > 90;
     }
     size_t CardPayments() const {
         const std::vector<std::string> all = Commands();

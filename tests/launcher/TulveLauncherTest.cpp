@@ -50,6 +50,10 @@ protected:
         fs::copy_file(KJ_FAKE_READER, Reader());
         reader = TulveReadFile(Reader());
         SetScript("");
+        key = MakeKey("release");
+        ASSERT_EQ(TulveSystem({"/usr/bin/openssl", "pkey", "-in", key, "-pubout", "-out",
+                               prog + "/system/update-key.pem"}),
+                  0);
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -61,9 +65,21 @@ protected:
         TulveWriteFile(prog + "/install.sh", Script(body), 0755);
     }
 
-    // Writes an archive with these members through Python's tarfile ("w:gz", or "w" for a tar
-    // that is not compressed).
+    // A private signing key of its own in the temporary folder.
+    std::string MakeKey(const std::string& name) const {
+        std::string path = root + "/" + name + ".pem";
+        EXPECT_EQ(TulveSystem({"/usr/bin/openssl", "genpkey", "-algorithm", "EC", "-pkeyopt",
+                               "ec_paramgen_curve:P-256", "-out", path}),
+                  0);
+        return path;
+    }
+    // Writes an archive with these members through Python's tarfile ("w:gz", signed with
+    // signingKey unless that is empty, or "w" for a tar that is not compressed).
     void MakeArchive(const std::vector<std::string>& members, const char* mode = "w:gz") const {
+        MakeSignedArchive(members, mode, key);
+    }
+    void MakeSignedArchive(const std::vector<std::string>& members, const char* mode,
+                           const std::string& signingKey) const {
         std::string py = "import io,sys,tarfile\n"
                          "with tarfile.open(sys.argv[1], sys.argv[2]) as t:\n"
                          "    for n in sys.argv[3:]:\n"
@@ -72,6 +88,11 @@ protected:
         std::vector<std::string> argv{KJ_PYTHON3, "-c", py, Archive(), mode};
         argv.insert(argv.end(), members.begin(), members.end());
         ASSERT_EQ(TulveSystem(argv), 0);
+        if (std::string(mode) == "w:gz" && !signingKey.empty()) {
+            ASSERT_EQ(TulveSystem({KJ_PYTHON3, KJ_MAKE_UPDATE, "sign", Archive(), signingKey,
+                                   Archive()}),
+                      0);
+        }
     }
 
     // A record of distinct bytes with installed version 259, offered 260 and an update pending.
@@ -122,6 +143,7 @@ protected:
     std::string root;
     std::string prog;
     std::string reader;
+    std::string key; // the release key that the program directory's public key belongs to
 };
 
 TEST_F(TulveLauncherTest, DebugFormPassesItsArgumentAndSkipsTheUpdate) {
@@ -189,35 +211,68 @@ TEST_F(TulveLauncherTest, UpdateWithoutRecordCreatesAZeroedOne) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(TulveLauncherTest, DamagedArchiveRunsNoScript) {
+TEST_F(TulveLauncherTest, DamagedOrUnsignedArchiveRunsNoScript) {
+    const char* unsigned_ = "is not signed by the release key, nothing installed";
+    const char* damaged = "is damaged, nothing installed";
+    const std::string stranger = MakeKey("stranger");
     struct Case {
         const char* name;
         std::vector<std::string> members;
         const char* mode;
-        bool cut;
+        std::string signingKey;
+        bool cutBeforeSigning;
+        long flipAt; // a byte changed after signing, from the end; -1: cut short; 0: none
+        const char* refusal;
     };
     const Case cases[] = {
-        {"cut short", {"kjreader", "icon/a.png", "icon/b.png"}, "w:gz", true},
-        {"not gzip", {"kjreader"}, "w", false},
-        {"parent member", {"kjreader", "../x"}, "w:gz", false},
-        {"absolute member", {"/tmp/x"}, "w:gz", false},
+        {"cut short after signing", {"kjreader", "icon/a.png", "icon/b.png"}, "w:gz", key, false,
+         -1, unsigned_},
+        {"changed after signing", {"kjreader", "icon/a.png"}, "w:gz", key, false, 5, unsigned_},
+        {"not signed", {"kjreader"}, "w:gz", "", false, 0, unsigned_},
+        {"signed by another key", {"kjreader"}, "w:gz", stranger, false, 0, unsigned_},
+        {"not gzip", {"kjreader"}, "w", key, false, 0, unsigned_},
+        {"signed cut short", {"kjreader", "icon/a.png", "icon/b.png"}, "w:gz", key, true, 0,
+         damaged},
+        {"parent member", {"kjreader", "../x"}, "w:gz", key, false, 0, damaged},
+        {"absolute member", {"/tmp/x"}, "w:gz", key, false, 0, damaged},
     };
     std::string before = PendingRecord();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(prog + "/reader-run.txt");
         TulveWriteFile(Ini(), before);
-        MakeArchive(c.members, c.mode);
-        if (c.cut) {
+        MakeSignedArchive(c.members, c.mode, c.cutBeforeSigning ? "" : c.signingKey);
+        if (c.cutBeforeSigning) {
             fs::resize_file(Archive(), fs::file_size(Archive()) / 2);
+            ASSERT_EQ(TulveSystem({KJ_PYTHON3, KJ_MAKE_UPDATE, "sign", Archive(), c.signingKey,
+                                   Archive()}),
+                      0);
         }
+        std::string bytes = TulveReadFile(Archive());
+        if (c.flipAt < 0) {
+            bytes.resize(bytes.size() / 2);
+        } else if (c.flipAt > 0) {
+            bytes[bytes.size() - static_cast<size_t>(c.flipAt)] ^= 0x20;
+        }
+        TulveWriteFile(Archive(), bytes);
         TulveRunResult r = Run();
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(ScriptLog(), "");
         EXPECT_EQ(TulveReadFile(Ini()), before);
-        EXPECT_EQ(r.Count("is damaged, nothing installed"), 1u) << r.err;
+        EXPECT_EQ(r.Count(c.refusal), 1u) << r.err;
+        EXPECT_FALSE(fs::exists(Archive() + ".sig"));
         EXPECT_TRUE(ReaderRan());
     }
+}
+
+TEST_F(TulveLauncherTest, WithoutAnUpdateKeyNothingIsInstalled) {
+    MakeArchive({"kjreader"});
+    fs::remove(prog + "/system/update-key.pem");
+    TulveRunResult r = Run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.Count("Error : no update key " + prog + "/system/update-key.pem"), 1u) << r.err;
+    EXPECT_EQ(ScriptLog(), "");
+    EXPECT_EQ(Recorded("argv"), std::vector<std::string>{Reader()});
 }
 
 TEST_F(TulveLauncherTest, FailedStepPutsTheReaderBack) {

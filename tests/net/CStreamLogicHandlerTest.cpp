@@ -377,6 +377,16 @@ TEST_F(CStreamLogicHandlerTest, ASoldIssueEndsTheBackgroundMissionAndWritesNothi
     EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(CStreamLogicHandlerTest, ACutLinkStopsTheDownloadsAndTellsTheScreensSo) {
+    KJUserInfo::GetInst()->ChangePrivateIni([](_zTPRIVATEINI& ini) { ini.downloading = 1; });
+    faults[PREQ_GET_MAGAZINE] = {1, NETERR_RECV_FAILED};
+    Start(REQ_LOAD_BACK);
+    Drain();
+    EXPECT_EQ(handler.Mode(), STREAMMODE_IDLE);
+    EXPECT_EQ(KJUserInfo::GetInst()->GetPrivateIni().downloading, 0);
+    EXPECT_EQ(ScreensOf(ANS_BACK_STOPPED), (std::vector<Msg>{{ANS_BACK_STOPPED, kIssue, 0}}));
+}
+
 TEST_F(CStreamLogicHandlerTest, CustomisationStopsAtTheCatalogueEnd) {
     Start(REQ_INDIVIDUATION);
     Drain();

@@ -62,7 +62,8 @@ TEST_P(CatalogService, CategoriesAndAClassListLikewise) {
 
     ASSERT_EQ(transaction->PostMsg(REQ_LIST_BY_CLASS, 12, 3, PRIO_NORMAL), 1u);
     ASSERT_TRUE(WaitForScreens(ANS_CLASS_LIST, 12, 3));
-    ASSERT_TRUE(WaitForScreens(ANS_CLASS_LIST, 12, 0)) << "its covers";
+    // The fees and the covers both answer (12, 0), in either order.
+    ASSERT_TRUE(WaitFor([&] { return Count(ANS_CLASS_LIST, 12, 0) >= 2; })) << "its covers";
     EXPECT_EQ(CardFile("save/list/12.dat").substr(0, 5), std::string("\0\x03\x0c\0\x01", 5));
     EXPECT_EQ(CardFile("save/pic/302.jpg").substr(0, 4), "\x89PNG");
     EXPECT_EQ(transaction->PostMsg(REQ_LIST_BY_CLASS, 12, 3, PRIO_NORMAL), 0u);

@@ -60,17 +60,17 @@ public:
     bool accept = true;
 };
 
-_USER_PAYMENT* Order(uint8_t operation) {
-    _USER_PAYMENT* order = new _USER_PAYMENT{};
+KJPayOrder Order(uint8_t operation) {
+    KJPayOrder order = std::make_unique<_USER_PAYMENT>();
     order->userId = 10001;
     order->operation = operation;
     order->netMode = 1;
     return order;
 }
 
-_USER_PAYMENT_ACK* Config(const char16_t* number, const char16_t* text, uint32_t value = 30,
-                          const char16_t* step = u"ABC") {
-    _USER_PAYMENT_ACK* config = new _USER_PAYMENT_ACK{};
+KJPayConfig Config(const char16_t* number, const char16_t* text, uint32_t value = 30,
+                   const char16_t* step = u"ABC") {
+    KJPayConfig config(new _USER_PAYMENT_ACK{});
     config->value = value;
     kjstrcpy(config->serviceNumber, number, 12);
     kjstrcpy(config->stepText, step, 11);
@@ -174,7 +174,7 @@ TEST_F(KJSMSPayServiceTest, StringReplace) {
         {u"K $MNO", 4294967295u, u"", u"K 4294967295"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(pay->ParseCfg(Config(kService, u"x", c.value, c.step)), 1);
+        ASSERT_EQ(pay->ParseCfg(Config(kService, u"x", c.value, c.step).release()), 1);
         kjchar* out = nullptr;
         ASSERT_EQ(pay->StringReplace(c.pattern, &out), 1);
         EXPECT_EQ(std::u16string(out), std::u16string(c.expected));
@@ -198,7 +198,7 @@ TEST_F(KJSMSPayServiceTest, ParseCfg) {
         {u"", 0, {{u""}}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pay->ParseCfg(Config(kService, c.text)), c.result);
+        EXPECT_EQ(pay->ParseCfg(Config(kService, c.text).release()), c.result);
         ASSERT_EQ(pay->FieldCount(), c.fields.size());
         for (size_t i = 0; i < c.fields.size(); ++i) {
             for (size_t alt = 0; alt < c.fields[i].size(); ++alt) {

@@ -453,8 +453,8 @@ struct SubMenuRow {
 
 TEST_F(AddMoneyTest, SubMenuItems) {
     const SubMenuRow rows[] = {
-        {0, 0, 0, 0, -1, 189},
-        {1, 1, 1, 1, -1, 189},
+        {0, 0, 0, 0, ADDMONEY_SMS_MONTHLY, 0},
+        {1, 1, 1, 1, ADDMONEY_SMS_TOPUP, 0},
         {2, 0, 0, 0, ADDMONEY_CARD_TOPUP, 0},
         {3, 1, 1, 1, ADDMONEY_SMS_MONTHLY_CANCEL, 0},
         {3, 1, 1, 5, ADDMONEY_VIP_CANCEL, 0},

@@ -337,6 +337,15 @@ TEST_F(Bookcase, StartFromRowFiveThenPause) {
     EXPECT_EQ(Board()->GetDownloadState(), 1);
     EXPECT_EQ(Enabled()[0], 0);
     EXPECT_EQ(FirstButton(), downUIBoard::kStartId);
+
+    // Started again, then stopped by the worker: shown as the pause shows it, nothing asked.
+    Click(downUIBoard::kStartId);
+    net.Take();
+    EXPECT_EQ(Answer(ANS_BACK_STOPPED, 6, 0), 1);
+    EXPECT_TRUE(net.Take().empty());
+    EXPECT_EQ(Board()->GetDownloadState(), 1);
+    EXPECT_EQ(Enabled()[0], 0);
+    EXPECT_EQ(FirstButton(), downUIBoard::kStartId);
 }
 
 TEST_F(Bookcase, MovesAroundTheRunningMission) {

@@ -119,11 +119,11 @@ bool KJRecordingNet::GetCoverFromMag(uint32_t issue, std::vector<uint8_t>& bytes
     return true;
 }
 
-void KJRecordingPay::DoPayStart(_USER_PAYMENT* order) {
+void KJRecordingPay::DoPayStart(KJPayOrder order) {
     Add("DoPayStart " + std::to_string(order != nullptr ? order->userId : 0));
 }
 
-void KJRecordingPay::DoGetConfig(_USER_PAYMENT_ACK* config) {
+void KJRecordingPay::DoGetConfig(KJPayConfig config) {
     Add(std::string("DoGetConfig ") + (config != nullptr ? "record" : "null"));
 }
 

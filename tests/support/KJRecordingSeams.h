@@ -109,8 +109,9 @@ private:
 
 class KJRecordingPay final : public IPayService, public KJCallLog {
 public:
-    void DoPayStart(_USER_PAYMENT* order) override;
-    void DoGetConfig(_USER_PAYMENT_ACK* config) override;
+    // The records are dropped once recorded.
+    void DoPayStart(KJPayOrder order) override;
+    void DoGetConfig(KJPayConfig config) override;
     void Clear() override { Add("Clear"); }
     void OnTimer() override { Add("OnTimer"); }
 };

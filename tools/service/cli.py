@@ -157,7 +157,8 @@ async def _run_service(args):
     centre = None
     if args.sms_outbox:
         centre = asyncio.ensure_future(_run_sms_centre(
-            smscentre.SmsCentre(args.sms_outbox, args.sms_inbox, sms_script, log), stop))
+            smscentre.SmsCentre(args.sms_outbox, args.sms_inbox, sms_script, log,
+                                service.ctx.money.settle_sms), stop))
     print("ready %s %s%s%s" % (args.addr, ports, " gateway=%d" % port if gate else "",
                                " sms=on" if centre else ""), flush=True)
     try:

@@ -15,7 +15,11 @@ money.json in the content folder (every key optional):
    "payments": {"2": {"value": 30, "service_number": "1065800", "text": "", "step": "ABC",
                       "config": "BUY $MNO $STP;OK"}}}
                                       the SMS payment configuration per operation (1 monthly,
-                                      2 top-up, 3 cancel); a missing one answers 2
+                                      2 top-up, 3 cancel); a missing one answers 2; a top-up's
+                                      optional "amount" (amount word, default "value" whole
+                                      units) is what its paid SMS adds; "by_choice": {"1": {...}}
+                                      overrides keys for the request's choice word (1 the
+                                      first row of the reader's list, 0 the second)
 Fees, the values A and B and card amounts are amount words as the reader shows them: whole units
 in the upper bits, tenths in the low byte (0x0C05 is 12.5); a word whose low byte is above 9 is
 refused at load. Sums are taken in tenths and written back in that form.
@@ -24,9 +28,15 @@ issue (or every issue of the title) to that user's page requests (a fee above va
 128 and takes nothing), a card adds its
 amount (and shows it as the last top-up, byte 48 of the account record), the subscription sets the
 SMS flag and kind 5 (applying while held answers 134).
+An SMS payment is settled when the SMS centre answers one of the texts the configuration makes
+("$MNO" and "$STP" filled in: the first field, and the third, the monthly confirmation) with a
+paid answer: the order of the user who asked for that configuration last is carried out (a
+top-up adds its amount to value A and shows it as the last top-up, the monthly subscription sets
+the SMS flag and kind 1, the cancellation clears both).
 """
 
 import json
+import re
 import struct
 
 from . import commands
@@ -37,6 +47,8 @@ ALREADY_SUBSCRIBED = 134
 CARD_UNKNOWN = 135
 CARD_BAD_PASSWORD = 136
 SUBSCRIPTION_BY_ACCOUNT = 5
+SUBSCRIPTION_BY_SMS = 1
+SMS_MONTHLY, SMS_TOP_UP, SMS_CANCEL = 1, 2, 3
 
 # The account record after its result byte, as the reader lays it out (68 bytes with the result
 # byte and the padding of its 32-bit fields).
@@ -107,7 +119,17 @@ class Money:
         self.cards = {str(k): dict(v) for k, v in doc.get("cards", {}).items()}
         for number, card in self.cards.items():
             card["amount"] = _checked_amount(card.get("amount", 0), "amount of card " + number)
-        self.payments = {int(k): dict(v) for k, v in doc.get("payments", {}).items()}
+        self.payments = {}      # (operation, choice) -> configuration, choice None the default
+        for key, value in doc.get("payments", {}).items():
+            base = {k: v for k, v in value.items() if k != "by_choice"}
+            variants = [(None, base)] + [(int(c), dict(base, **over))
+                                         for c, over in value.get("by_choice", {}).items()]
+            for choice, payment in variants:
+                payment["amount"] = _checked_amount(
+                    payment.get("amount", int(payment.get("value", 0)) << 8),
+                    "amount of payment %s" % key)
+                self.payments[(int(key), choice)] = payment
+        self.sms_orders = {}    # (service number, SMS text) -> (user id, operation, amount)
         self.accounts = {}
         self.bought = set()     # (user id, issue or title id) purchases answered 0
 
@@ -121,6 +143,47 @@ class Money:
 
     def fee(self, mag_id):
         return self.fees.get(mag_id, self.default_fee)
+
+    def payment(self, operation, choice):
+        """The configuration of operation for the choice word, or None when there is none."""
+        return self.payments.get((operation, choice), self.payments.get((operation, None)))
+
+    def expect_sms(self, user_id, operation, payment):
+        """Remembers the SMS texts payment makes as this user's order of that operation."""
+        number = str(payment.get("service_number", "0"))
+        fields = [f.split(":")[0] for f in str(payment.get("config", "")).split(";")]
+        for key in [k for k, v in self.sms_orders.items() if v[:2] == (user_id, operation)]:
+            del self.sms_orders[key]
+        for i in (0, 2):
+            if i < len(fields) and fields[i]:
+                self.sms_orders[(number, _filled(fields[i], payment))] = (
+                    user_id, operation, payment["amount"])
+
+    def settle_sms(self, to, text):
+        """Carries out the order an SMS to number `to` with `text` pays; what changed, for the
+        log, or None when the SMS is no order's."""
+        order = self.sms_orders.get((to, text))
+        if order is None:
+            return None
+        for key in [k for k, v in self.sms_orders.items() if v == order]:
+            del self.sms_orders[key]
+        user_id, operation, amount = order
+        account = self.account(user_id)
+        if operation == SMS_TOP_UP:
+            account.value_a = amount_word(tenths(account.value_a) + tenths(amount))
+            account.top_up = amount
+        elif operation == SMS_MONTHLY:
+            account.sms, account.kind = 1, SUBSCRIPTION_BY_SMS
+        elif operation == SMS_CANCEL:
+            account.sms, account.kind = 0, 0
+        return {"user_id": user_id, "operation": operation, "value_a": account.value_a,
+                "sms": account.sms, "kind": account.kind}
+
+
+def _filled(template, payment):
+    """The text the reader makes of a template: "$MNO" the value, "$STP" the step text."""
+    words = {"$MNO": str(int(payment.get("value", 0))), "$STP": str(payment.get("step", ""))}
+    return re.sub(r"\$MNO|\$STP", lambda m: words[m.group(0)], template)
 
 
 def _balance_answer(result, account):
@@ -247,9 +310,10 @@ def decode_payment(r):
 
 
 def answer_payment(ctx, req):
-    payment = ctx.money.payments.get(req.fields["operation"])
+    payment = ctx.money.payment(req.fields["operation"], req.fields["choice"])
     if payment is None:
         return Writer().u8(commands.SERVER_ERROR).bytes()
+    ctx.money.expect_sms(req.head.user, req.fields["operation"], payment)
     return (Writer().u8(commands.OK).u32(int(payment.get("value", 0)))
             .str16(str(payment.get("service_number", "0"))).str16(str(payment.get("text", "")))
             .str16(str(payment.get("step", ""))).str16(str(payment.get("config", ""))).bytes())

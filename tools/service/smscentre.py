@@ -7,6 +7,7 @@ answers are written the same way (a hidden temporary, then renamed).
 
 The script holds one rule per SMS received, in order; once it is used up, SMS get no answer.
   reply TEXT           answer TEXT from the number the SMS was sent to
+  pay TEXT             the same, and the payment the SMS orders is carried out (settle)
   from NUMBER TEXT     answer TEXT from another number
   silence              no answer
 Blank lines and lines starting with "#" are skipped in a script file.
@@ -26,8 +27,8 @@ def parse_rule(line):
     word, _, rest = line.strip().partition(" ")
     if word == "silence" and not rest.strip():
         return ("silence", None, None)
-    if word == "reply" and rest:
-        return ("reply", None, rest)
+    if word in ("reply", "pay") and rest:
+        return (word, None, rest)
     if word == "from":
         number, _, text = rest.partition(" ")
         if number and all(c in "+0123456789" for c in number) and text:
@@ -85,11 +86,13 @@ def write_atomically(folder, name, data):
 
 
 class SmsCentre:
-    def __init__(self, outbox, inbox, script, log):
+    def __init__(self, outbox, inbox, script, log, settle=None):
+        """settle(to, text): carries out the payment an SMS orders; what changed, or None."""
         self.outbox = outbox
         self.inbox = inbox
         self.script = list(script)
         self.log = log
+        self.settle = settle
         self.answered = 0
 
     def poll_once(self):
@@ -130,4 +133,6 @@ class SmsCentre:
                              format_sms(sender, sms.get("from", ""), sms["dst-port"],
                                         sms["src-port"], text))
             entry.update({"answer_from": sender, "answer_text": text})
+        if kind == "pay":
+            entry["paid"] = self.settle(sms["to"], sms["text"]) if self.settle else None
         self.log.write(entry)

@@ -16,7 +16,11 @@ MONEY = {
     "balance": {"value_a": 0x3200},
     "cards": {"1234": {"password": "99", "amount": 0x0305}, "5555": {"password": "1", "result": 137}},
     "payments": {"2": {"value": 30, "service_number": "1065800", "step": "ABC",
-                       "config": "BUY $MNO $STP;OK"}},
+                       "config": "BUY $MNO $STP;OK", "by_choice": {"0": {"value": 5}}},
+                 "1": {"value": 9, "service_number": "1065801", "step": "M",
+                       "config": "SUB $MNO $STP;OK:NO;YES $MNO;DONE"},
+                 "3": {"value": 0, "service_number": "1065800", "step": "C",
+                       "config": "TD $STP;OK", "amount": 0x0105}},
 }
 
 
@@ -126,8 +130,43 @@ class MoneyTest(unittest.TestCase):
         self.assertEqual(r.u8(), 0)
         self.assertEqual((r.u32(), r.str16(), r.str16(), r.str16(), r.str16()),
                          (30, "1065800", "", "ABC", "BUY $MNO $STP;OK"))
-        r = self.call(0x8143, Writer().u32(USER).u16(1).u8(1).u8(1).str16("").bytes())
+        r = self.call(0x8143, Writer().u32(USER).u16(1).u8(4).u8(1).str16("").bytes())
         self.assertEqual(r.u8(), commands.SERVER_ERROR)
+
+
+    def test_a_paid_sms_carries_out_the_order_of_its_configuration(self):
+        pay = lambda op: self.call(0x8143, Writer().u32(USER).u16(1).u8(op).u8(1).str16("").bytes())
+        money = self.ctx.money
+        # Nobody asked for a configuration: no SMS is an order.
+        self.assertIsNone(money.settle_sms("1065800", "BUY 30 ABC"))
+        pay(2)
+        self.assertIsNone(money.settle_sms("1065801", "BUY 30 ABC"))
+        self.assertIsNone(money.settle_sms("1065800", "BUY $MNO $STP"))
+        # 0x3200 (50.0) and 30 whole units.
+        self.assertEqual(money.settle_sms("1065800", "BUY 30 ABC"),
+                         {"user_id": USER, "operation": 2, "value_a": 0x5000, "sms": 0, "kind": 0})
+        r = self.call(0x8121, Writer().u32(USER).bytes())
+        self.assertEqual(r.u8(), 0)
+        self.assertEqual(self.balance(r)["a"], 0x5000)
+        self.assertEqual(money.account(USER).top_up, 30 << 8)
+        # Settled once: the same text again needs a new configuration.
+        self.assertIsNone(money.settle_sms("1065800", "BUY 30 ABC"))
+        # The second row of the list has a configuration of its own.
+        r = self.call(0x8143, Writer().u32(USER).u16(0).u8(2).u8(1).str16("").bytes())
+        self.assertEqual((r.u8(), r.u32()), (0, 5))
+        self.assertEqual(money.settle_sms("1065800", "BUY 5 ABC")["value_a"], 0x5500)
+        pay(1)
+        self.assertEqual(money.settle_sms("1065801", "YES 9")["kind"], 1)
+        self.assertEqual(money.account(USER).sms, 1)
+        self.assertIsNone(money.settle_sms("1065801", "SUB 9 M"))
+        pay(3)
+        self.assertEqual(money.settle_sms("1065800", "TD C")["sms"], 0)
+
+    def test_a_top_up_amount_that_is_no_amount_word_is_refused_at_load(self):
+        doc = dict(MONEY, payments={"2": {"value": 1, "amount": 0x010A}})
+        self.write_money(doc)
+        with self.assertRaises(ValueError):
+            Context("127.0.0.9", ContentStore(self.dir.name))
 
 
 if __name__ == "__main__":

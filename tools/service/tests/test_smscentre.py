@@ -67,8 +67,25 @@ class SmsCentreTest(unittest.TestCase):
         self.assertEqual(self.log.entries[0]["error"], "not an SMS")
         self.assertEqual(self.answers(), [])
 
+    def test_a_paid_answer_settles_the_order_and_logs_the_account(self):
+        settled = []
+
+        def settle(to, text):
+            settled.append((to, text))
+            return {"value_a": 5} if text == "BUY 30 ABC" else None
+
+        centre = smscentre.SmsCentre(self.outbox, self.inbox,
+                                     smscentre.load_script(["pay OK", "pay OK", "reply OK"]),
+                                     self.log, settle)
+        for i, text in enumerate(["BUY 30 ABC", "other", "BUY 30 ABC"]):
+            self.put("%d.sms" % i, sms(text=text))
+        centre.poll_once()
+        self.assertEqual(settled, [("1065800", "BUY 30 ABC"), ("1065800", "other")])
+        self.assertEqual([e.get("paid", "-") for e in self.log.entries], [{"value_a": 5}, None, "-"])
+        self.assertEqual([a["text"] for a in self.answers()], ["OK", "OK", "OK"])
+
     def test_bad_rules_are_refused(self):
-        for rule in ["reply", "from abc text", "from 123", "shout x", "silence now"]:
+        for rule in ["reply", "pay", "from abc text", "from 123", "shout x", "silence now"]:
             with self.assertRaises(smscentre.ScriptError, msg=rule):
                 smscentre.parse_rule(rule)
 
