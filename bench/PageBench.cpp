@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -104,27 +105,48 @@ void QtPage(QImage& target, const QByteArray& png, const std::vector<Segment>& t
     }
 }
 
-void BM_PageTurn(benchmark::State& state) {
-    KJMag mag(FilePath("turn.tpub").c_str(), {240, 320}, 0, READMODE_PAGE);
-    KJScreenImage surface(240, 320);
-    QImage target(240, 320, QImage::Format_RGB32);
+// What both sides draw from, loaded once.
+struct TurnInput {
+    QByteArray png;
+    std::vector<Segment> texts;
+};
+
+bool LoadInput(KJMag& mag, TurnInput& in) {
     QFile file(QString(KJ_BENCH_FILES) + "/picture.png");
-    file.open(QIODevice::ReadOnly);
-    const QByteArray png = file.readAll();
-    const std::vector<Segment> texts = Texts();
-    Clock::duration reader{};
-    Clock::duration qt{};
-    if (mag.LoadPage(1, 0) == nullptr || png.isEmpty() || texts.empty()) {
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    in.png = file.readAll();
+    in.texts = Texts();
+    return mag.LoadPage(1, 0) != nullptr && !in.png.isEmpty() && !in.texts.empty();
+}
+
+// Turns between the two pages. A fresh surface and target for every turn leave nothing measured
+// or drawn before to either side: the reader draws as on a page it shows the first time.
+void Turns(benchmark::State& state, bool fresh) {
+    KJMag mag(FilePath("turn.tpub").c_str(), {240, 320}, 0, READMODE_PAGE);
+    TurnInput in;
+    if (!LoadInput(mag, in)) {
         state.SkipWithError("the benchmark files are missing");
         return;
     }
+    auto surface = std::make_unique<KJScreenImage>(240, 320);
+    auto target = std::make_unique<QImage>(240, 320, QImage::Format_RGB32);
+    Clock::duration reader{};
+    Clock::duration qt{};
     uint16_t page = 0;
     for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            surface = std::make_unique<KJScreenImage>(240, 320);
+            target = std::make_unique<QImage>(240, 320, QImage::Format_RGB32);
+            state.ResumeTiming();
+        }
         Clock::time_point t0 = Clock::now();
         mag.LoadPage(page, 0);
-        mag.Show(&surface, {0, 0});
+        mag.Show(surface.get(), {0, 0});
         Clock::time_point t1 = Clock::now();
-        QtPage(target, png, texts);
+        QtPage(*target, in.png, in.texts);
         Clock::time_point t2 = Clock::now();
         reader += t1 - t0;
         qt += t2 - t1;
@@ -136,7 +158,13 @@ void BM_PageTurn(benchmark::State& state) {
     state.counters["ratio"] = std::chrono::duration<double>(reader).count() /
                               std::chrono::duration<double>(qt).count();
 }
+
+// The reader's surface lives as long as the program: a page turned to again is measured already.
+void BM_PageTurn(benchmark::State& state) { Turns(state, false); }
 BENCHMARK(BM_PageTurn);
+
+void BM_PageTurnFirstShow(benchmark::State& state) { Turns(state, true); }
+BENCHMARK(BM_PageTurnFirstShow);
 
 void BM_HundredPagesPeakHeap(benchmark::State& state) {
     double ratio = 0;

@@ -1,5 +1,6 @@
 // Foreground download of a demo issue from the local service by the real worker, against the
-// design floor of one worker turn (50 ms) per page: the ratio of the two, the worker turns each
+// floor of one worker turn (50 ms) per page and against one turn per request the worker took
+// (it takes one a turn, and a page is a request and its answer): the ratios, the worker turns each
 // page took and the worker thread's CPU time. One run; the service starts once.
 #include "core/KJCommList.h"
 #include "core/KJGStatus.h"
@@ -42,6 +43,7 @@ public:
     TimedStream(IThreadTranslate* translate, KJCommProtocol* protocol)
         : m_inner(translate, protocol) {}
     uint32_t ProcessMessage(_zTMSG* msg) override {
+        ++requests;
         clockid_t id{};
         if (!m_known.load() && pthread_getcpuclockid(pthread_self(), &id) == 0) {
             clock = id;
@@ -61,10 +63,33 @@ public:
         return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
     }
     clockid_t clock{};
+    std::atomic<uint32_t> requests{0};
 
 private:
     CStreamLogicHandler m_inner;
     std::atomic<bool> m_known{false};
+};
+
+// The protocol, counting the requests the worker hands it.
+class CountedProtocol : public IProtocol {
+public:
+    explicit CountedProtocol(KJCommProtocol* inner) : m_inner(inner) {}
+    uint32_t ProcessMessage(_zTMSG* msg) override {
+        ++requests;
+        return m_inner->ProcessMessage(msg);
+    }
+    void SetThreadTranslatePointer(IThreadTranslate* translate) override {
+        m_inner->SetThreadTranslatePointer(translate);
+    }
+    uint32_t CheckIfAnyNetworkData() override { return m_inner->CheckIfAnyNetworkData(); }
+    uint32_t IsWaitingForResp() override { return m_inner->IsWaitingForResp(); }
+    bool WaitForNetworkData(uint32_t ms) override { return m_inner->WaitForNetworkData(ms); }
+    void ClearAllWaitMsg() override { m_inner->ClearAllWaitMsg(); }
+    void AnalyseWaitTimeOut() override { m_inner->AnalyseWaitTimeOut(); }
+    std::atomic<uint32_t> requests{0};
+
+private:
+    KJCommProtocol* m_inner;
 };
 
 class Device : public KJProgramDirFixture {
@@ -78,6 +103,7 @@ public:
 
 KJCommProtocol* g_protocol = nullptr;
 TimedStream* g_stream = nullptr;
+CountedProtocol* g_counted = nullptr;
 
 KJNetHandlers Handlers(IThreadTranslate* translate) {
     KJNetHandlers h;
@@ -85,7 +111,7 @@ KJNetHandlers Handlers(IThreadTranslate* translate) {
     auto stream = std::make_unique<TimedStream>(translate, g_protocol);
     g_stream = stream.get();
     h.stream = std::move(stream);
-    h.protocol = g_protocol;
+    h.protocol = g_counted;
     return h;
 }
 
@@ -121,6 +147,8 @@ void BM_ForegroundIssueDownload(benchmark::State& state) {
     KJServerLinkFactory links;
     auto protocol = std::make_unique<KJCommProtocol>(&links);
     g_protocol = protocol.get();
+    CountedProtocol counted(g_protocol);
+    g_counted = &counted;
     protocol->SetUserList(KJTulVe::GetInst()->GetUserList());
     protocol->Links().SetMediaLookup(&KJMediaLookup::Find);
     auto transaction = std::make_unique<KJCommTransaction>(&Handlers);
@@ -138,18 +166,21 @@ void BM_ForegroundIssueDownload(benchmark::State& state) {
 
     double elapsedMs = 0;
     double cpuMs = 0;
+    uint32_t requests = 0;
     for (auto _ : state) {
         const double cpuBefore = g_stream->CpuMs();
+        const uint32_t before = g_stream->requests.load() + counted.requests.load();
         const auto start = std::chrono::steady_clock::now();
         transaction->PostMsg(REQ_READ_MAG, kIssue, 0, PRIO_NORMAL);
         if (!WaitFor(screens, ANS_FRONT_DONE)) {
             state.SkipWithError("the issue did not arrive");
             break;
         }
-        elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                              start)
-                        .count();
+        elapsedMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         cpuMs = g_stream->CpuMs() - cpuBefore;
+        requests = g_stream->requests.load() + counted.requests.load() - before;
     }
     const double floorMs = kPages * static_cast<double>(KJCommTransaction::kTurnSleepMs);
     state.counters["pages"] = kPages;
@@ -158,6 +189,12 @@ void BM_ForegroundIssueDownload(benchmark::State& state) {
     state.counters["ratio"] = elapsedMs / floorMs;
     state.counters["turns_per_page"] = elapsedMs / KJCommTransaction::kTurnSleepMs / kPages;
     state.counters["worker_cpu_ms"] = cpuMs;
+    // The worker takes one request a turn: the issue's requests and answers, each a turn, are
+    // the fewest turns it can be done in.
+    const double requestFloorMs = requests * static_cast<double>(KJCommTransaction::kTurnSleepMs);
+    state.counters["requests"] = requests;
+    state.counters["request_floor_ms"] = requestFloorMs;
+    state.counters["request_ratio"] = requests == 0 ? 0 : elapsedMs / requestFloorMs;
 
     transaction.reset();
     protocol.reset();

@@ -45,6 +45,7 @@ def c(bench, key):
     return float(counters[bench][key])
 
 turn = "BM_PageTurn"
+first = "BM_PageTurnFirstShow"
 down = "BM_ForegroundIssueDownload"
 start = "BM_StartUpToFirstScreen"
 peak = "BM_HundredPagesPeakMemory"
@@ -52,9 +53,15 @@ heap = "BM_HundredPagesPeakHeap"
 rows = [
     ("page turn", "%.0f us" % c(turn, "reader_us"), "Qt drawing the page: %.0f us" % c(turn, "qt_us"),
      "%.2fx" % c(turn, "ratio"), "within 1.5x", c(turn, "ratio") <= 1.5),
+    ("  page never drawn before", "%.0f us" % c(first, "reader_us"),
+     "Qt drawing the page: %.0f us" % c(first, "qt_us"), "%.2fx" % c(first, "ratio"), "within 1.5x",
+     c(first, "ratio") <= 1.5),
     ("foreground download, %d pages" % c(down, "pages"), "%.0f ms" % c(down, "elapsed_ms"),
      "%d worker turns of 50 ms: %.0f ms" % (c(down, "pages"), c(down, "floor_ms")),
      "%.2fx" % c(down, "ratio"), "within 1.2x", c(down, "ratio") <= 1.2),
+    ("  against its requests", "%d requests" % c(down, "requests"),
+     "one turn each: %.0f ms" % c(down, "request_floor_ms"), "%.2fx" % c(down, "request_ratio"), "",
+     None),
     ("  worker CPU time", "%.1f ms" % c(down, "worker_cpu_ms"), "", "", "", None),
     ("start-up to the first screen", "%.0f ms" % c(start, "reader_ms"),
      "empty Qt window: %.0f ms" % c(start, "qt_window_ms"), "%.2fx" % c(start, "ratio"),

@@ -228,9 +228,24 @@ int KJScreenImage::GetTextSize(const kjchar* text, int32_t start, int32_t n, con
         return 0;
     }
     const uint8_t px = SizeOf(font);
-    size.x = px == 0 || n == 0 ? 0 : Metrics(px).horizontalAdvance(Units(text, start, n));
+    size.x = px == 0 || n == 0 ? 0 : RunWidth(px, text + start, n);
     size.y = px;
     return 1;
+}
+
+int32_t KJScreenImage::RunWidth(uint8_t px, const kjchar* run, int32_t n) {
+    std::u16string key(1, static_cast<char16_t>(px));
+    key.append(run, static_cast<size_t>(n));
+    auto it = m_runWidths.find(key);
+    if (it != m_runWidths.end()) {
+        return it->second;
+    }
+    if (m_runWidths.size() >= kMaxRunWidths) {
+        m_runWidths.clear();
+    }
+    const int32_t width = Metrics(px).horizontalAdvance(Units(run, 0, n));
+    m_runWidths.emplace(std::move(key), width);
+    return width;
 }
 
 void KJScreenImage::SetPixel(uint16_t x, uint16_t y, _zTCOLOR c) {

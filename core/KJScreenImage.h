@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 class KJImage;
@@ -87,6 +88,10 @@ public:
 private:
     uint8_t SizeOf(const _zTFONT* font) const;
     const QFontMetrics& Metrics(uint8_t size);
+    int32_t RunWidth(uint8_t px, const kjchar* run, int32_t n);
+
+    // Enough for the words and line runs of a few screens of text.
+    static constexpr size_t kMaxRunWidths = 4096;
 
     std::unique_ptr<QImage> m_pixmap;
     uint16_t m_width = 0;
@@ -96,4 +101,7 @@ private:
     // One character's advance by (size << 16 | unit): the text layout measures character by
     // character, and Qt shapes each anew.
     std::unordered_map<uint32_t, int32_t> m_advances;
+    // A run's width by its size (first unit) and units: the layout measures a line again for
+    // every word it adds, and a screen is laid out anew whenever it is drawn.
+    std::unordered_map<std::u16string, int32_t> m_runWidths;
 };

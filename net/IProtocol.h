@@ -15,6 +15,9 @@ public:
     // 1 when one reply was handled.
     virtual uint32_t CheckIfAnyNetworkData() = 0;
     virtual uint32_t IsWaitingForResp() = 0;
+    // Waits at most ms for a reply to become readable on a polled link, returning as soon as one
+    // is; false at once when no link has a socket to wait on.
+    virtual bool WaitForNetworkData(uint32_t /*ms*/) { return false; }
     virtual void ClearAllWaitMsg() = 0;
     // Takes requests that waited too long for an answer as lost.
     virtual void AnalyseWaitTimeOut() = 0;

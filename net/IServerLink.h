@@ -23,6 +23,9 @@ public:
     // After a request that expects no answer.
     virtual void NoResponses() = 0;
     virtual uint32_t GetLastExchangeTime() const = 0;
+    // The socket a reply arrives on, so that the worker can wait for it; -1 when there is none
+    // (nothing to wait on: the worker sleeps its turn out).
+    virtual int Socket() const { return -1; }
 
     // Whether requests travel as HTTP POSTs; only those have a head.
     virtual bool IsHttp() const = 0;

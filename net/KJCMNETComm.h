@@ -40,6 +40,8 @@ public:
     void NoResponses();
 
     uint32_t GetLastExchangeTime() const { return m_lastExchange; }
+    // The connected socket, for waiting on a reply; -1 without one.
+    int Socket() const { return m_connected != 0 ? m_socket : -1; }
     uint32_t GetRequestsSent() const { return m_sent; }
     uint32_t GetRepliesReceived() const { return m_replies; }
 

@@ -23,9 +23,12 @@
 #include "net/KJQueuedText.h"
 #include "net/KJServerLinkFactory.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -33,6 +36,8 @@ namespace {
 constexpr uint32_t kFailed = KJ_WORD_FAILED;
 constexpr uint32_t kMinClientId = 9;
 constexpr uint32_t kRedirectBytes = 6;
+// The links a poll reads, in its order.
+constexpr uint8_t kPolledLinks[] = {LINK_ACCOUNT, LINK_BUSINESS, LINK_MEDIA, LINK_FEED};
 
 // How a failure answer carries the reason.
 // Issue: the failure answer of a media request, p1 0xFFFFFFFF and p2 the request's issue.
@@ -785,13 +790,38 @@ uint32_t KJCommProtocol::CheckIfAnyNetworkData() {
     ResendWaitMessage();
     uint32_t handled = 0;
     bool done = false;
-    for (uint8_t link : {LINK_ACCOUNT, LINK_BUSINESS, LINK_MEDIA, LINK_FEED}) {
+    for (uint8_t link : kPolledLinks) {
         PollLink(link, &handled, &done);
         if (done) {
             break;
         }
     }
     return handled;
+}
+
+bool KJCommProtocol::WaitForNetworkData(uint32_t ms) {
+    // Only the transports the poll reads: a socket nobody reads would end every wait at once.
+    pollfd fds[std::size(kPolledLinks)]{};
+    nfds_t n = 0;
+    for (uint8_t link : kPolledLinks) {
+        IServerLink* t = m_links.Transport(link);
+        if (t == nullptr) {
+            continue;
+        }
+        if (t->IsAnyDataForRecv() != 0) {
+            return true;
+        }
+        const int socket = t->Socket();
+        if (socket >= 0) {
+            fds[n++] = pollfd{socket, POLLIN, 0};
+        }
+    }
+    if (n == 0) {
+        return false;
+    }
+    // An interrupted wait only ends the turn's pause early.
+    poll(fds, n, static_cast<int>(ms));
+    return true;
 }
 
 void KJCommProtocol::PollLink(uint8_t link, uint32_t* handled, bool* done) {

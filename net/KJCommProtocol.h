@@ -63,6 +63,7 @@ public:
     // One poll of every link; 1 when a reply was handled.
     uint32_t CheckIfAnyNetworkData() override;
     uint32_t IsWaitingForResp() override;
+    bool WaitForNetworkData(uint32_t ms) override;
     void ClearAllWaitMsg() override;
     void AnalyseWaitTimeOut() override;
 

@@ -11,6 +11,7 @@
 #include "net/KJQueuedText.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -291,7 +292,7 @@ void KJCommTransaction::TransactionThreadFunc(void* self) {
 
 void KJCommTransaction::Run() {
     while (!m_stop.load()) {
-        SleepMs(kTurnSleepMs);
+        Pause();
         if (m_stop.load()) {
             break;
         }
@@ -300,6 +301,25 @@ void KJCommTransaction::Run() {
     std::lock_guard<std::mutex> lock(m_stopMutex);
     m_stopped = true;
     m_stopCond.notify_all();
+}
+
+void KJCommTransaction::Pause() {
+    // A turn that will only poll starts as soon as a reply can be read; one that takes a request
+    // keeps its whole pause.
+    const auto start = std::chrono::steady_clock::now();
+    if (GetMessageSize() != 0 || m_handlers.protocol->IsWaitingForResp() == 0 ||
+        !m_handlers.protocol->WaitForNetworkData(kTurnSleepMs)) {
+        SleepMs(kTurnSleepMs);
+        return;
+    }
+    if (GetMessageSize() == 0) {
+        return;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (waited.count() < kTurnSleepMs) {
+        SleepMs(kTurnSleepMs - static_cast<uint32_t>(waited.count()));
+    }
 }
 
 void KJCommTransaction::Turn() {

@@ -127,6 +127,8 @@ private:
     void DropQueued();
     static void TransactionThreadFunc(void* self);
     void Run();
+    // The pause that starts every turn.
+    void Pause();
     void Turn();
     void GoIdle();
     void BringLinkUp();

@@ -22,6 +22,7 @@ public:
     void DisConnect() override { m_comm.DisConnect(); }
     void NoResponses() override { m_comm.NoResponses(); }
     uint32_t GetLastExchangeTime() const override { return m_comm.GetLastExchangeTime(); }
+    int Socket() const override { return m_comm.Socket(); }
     bool IsHttp() const override { return kHttp; }
 
     uint32_t WriteHttpHead(uint32_t ip, uint16_t port, uint32_t bodyLen, char* out,

@@ -3,7 +3,12 @@
 #include "tests/support/KJGuiApp.h"
 #include "tests/support/KJRecordingFlushSink.h"
 
+#include <QFontMetrics>
+#include <QString>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 // 20 by 10: the left half red, the right half blue.
@@ -164,6 +169,35 @@ TEST_F(KJScreenImageTest, MeasuringCharactersAndRuns) {
     _zTPOINT wide{0, 0};
     ASSERT_EQ(surface.GetTextSize(u'\u4E2D', &font, wide), 1);
     EXPECT_GE(wide.x, 14) << "CJK comes from the fallback family";
+}
+
+TEST_F(KJScreenImageTest, RunWidthsMeasuredAgainAreQtsOwnPastTheRememberedMany) {
+    // More runs than the surface keeps, in two sizes, asked twice: every answer is the width Qt
+    // gives the same run.
+    const QFontMetrics twelve(KJScreenImage::Font(12));
+    const QFontMetrics sixteen(KJScreenImage::Font(16));
+    std::vector<std::u16string> runs;
+    for (int i = 0; i < 5000; ++i) {
+        runs.push_back(u"fi Te, " + std::u16string(static_cast<size_t>(i % 40 + 1), u'W') +
+                       static_cast<char16_t>(u'a' + i % 26) + static_cast<char16_t>(0x4E00 + i));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const std::u16string& run : runs) {
+            const QString q = QString::fromStdU16String(run);
+            for (uint8_t px : {uint8_t{12}, uint8_t{16}}) {
+                const _zTFONT font{px, kBlack};
+                _zTPOINT size{0, 0};
+                ASSERT_EQ(surface.GetTextSize(run.c_str(), 0, static_cast<int32_t>(run.size()),
+                                              &font, size),
+                          1);
+                ASSERT_EQ(size.x, (px == 12 ? twelve : sixteen).horizontalAdvance(q));
+            }
+        }
+    }
+    _zTPOINT part{0, 0};
+    const _zTFONT font{12, kBlack};
+    surface.GetTextSize(u"xxWWxx", 2, 2, &font, part);
+    EXPECT_EQ(part.x, twelve.horizontalAdvance(QStringLiteral("WW")));
 }
 
 TEST_F(KJScreenImageTest, RoundRectangleFillIsSquare) {

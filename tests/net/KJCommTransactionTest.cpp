@@ -329,6 +329,7 @@ TEST_F(Transaction, IdleWorkerSavesClearsAndSleepsUntilTheNextRequest) {
     ASSERT_TRUE(log.WaitFor("ClearAllWaitMsg", 1));
     EXPECT_EQ(std::filesystem::file_size(saved), sizeof(_zTTULVEINI));
     std::filesystem::remove(saved);
+    EXPECT_EQ(log.Count("WaitForNetworkData"), 0u) << "nothing is awaited: turns sleep";
     const uint32_t polls = protocol.polls.load();
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(protocol.polls.load(), polls);
@@ -339,6 +340,17 @@ TEST_F(Transaction, IdleWorkerSavesClearsAndSleepsUntilTheNextRequest) {
     ASSERT_TRUE(log.WaitFor("ClearAllWaitMsg", 2));
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_GT(protocol.polls.load(), polls);
+    EXPECT_EQ(log.Count("WaitForNetworkData"), 0u) << "a turn taking a request keeps its pause";
+}
+
+TEST_F(Transaction, WhileAnswersAreAwaitedAnEmptyQueuesTurnWaitsOnTheLinksBeforeItsPoll) {
+    protocol.waiting = 1;
+    protocol.readable = true;
+    Start();
+    ASSERT_TRUE(log.WaitFor("WaitForNetworkData", 3));
+    EXPECT_GE(protocol.polls.load(), 2u);
+    protocol.waiting = 0;
+    ASSERT_TRUE(log.WaitFor("ClearAllWaitMsg", 1));
 }
 
 TEST_F(Transaction, WorkerKeepsPollingWhileAnswersAreOutstanding) {

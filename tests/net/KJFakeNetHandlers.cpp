@@ -91,6 +91,11 @@ uint32_t KJFakeProtocol::ProcessMessage(_zTMSG* msg) {
 
 void KJFakeProtocol::SetThreadTranslatePointer(IThreadTranslate* t) { translate.store(t); }
 
+bool KJFakeProtocol::WaitForNetworkData(uint32_t /*ms*/) {
+    m_log.Add("WaitForNetworkData");
+    return readable.load();
+}
+
 uint32_t KJFakeProtocol::CheckIfAnyNetworkData() {
     polls.fetch_add(1);
     return 0;

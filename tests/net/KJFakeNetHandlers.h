@@ -119,11 +119,14 @@ public:
     void SetThreadTranslatePointer(IThreadTranslate* translate) override;
     uint32_t CheckIfAnyNetworkData() override;
     uint32_t IsWaitingForResp() override { return waiting.load(); }
+    // Logged; a readable link ends the wait at once, none leaves the worker to sleep.
+    bool WaitForNetworkData(uint32_t ms) override;
     void ClearAllWaitMsg() override { m_log.Add("ClearAllWaitMsg"); }
     void AnalyseWaitTimeOut() override { m_log.Add("AnalyseWaitTimeOut"); }
 
     std::atomic<uint32_t> waiting{0};
     std::atomic<uint32_t> polls{0};
+    std::atomic<bool> readable{false};
     std::atomic<IThreadTranslate*> translate{nullptr};
 
 private:
