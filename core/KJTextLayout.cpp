@@ -83,6 +83,12 @@ private:
         return std::max(m_pen.w + piece, run);
     }
 
+    // Whether Reach(end, piece) passes limit. The piece alone often tells, and then the line so
+    // far need not be measured again.
+    bool Overflows(int32_t end, int32_t piece, int32_t limit) const {
+        return m_pen.w + piece > limit || Reach(end, piece) > limit;
+    }
+
     void DrawLine(int32_t end) {
         if (end > m_lineStart) {
             m_s->TextOut(m_rect.x + m_originX, m_rect.y + m_pen.h, m_text, m_lineStart,
@@ -134,19 +140,19 @@ private:
 
     void Blank() {
         m_text[m_i] = kSpace;
-        const int32_t reach = Reach(m_i + 1, CharWidth(m_s, kSpace, m_font));
-        if (reach > Limit() && !LineEmpty()) {
+        const int32_t space = CharWidth(m_s, kSpace, m_font);
+        if (!LineEmpty() && Overflows(m_i + 1, space, Limit())) {
             Break();
             return;
         }
+        m_pen.w = Reach(m_i + 1, space);
         ++m_i;
-        m_pen.w = reach;
     }
 
     void NonWord(kjchar c) {
         const int32_t w = CharWidth(m_s, c, m_font);
         if (!IsWide(c)) {
-            if (Reach(m_i + 1, w) > Limit() && !LineEmpty()) {
+            if (!LineEmpty() && Overflows(m_i + 1, w, Limit())) {
                 Break();
                 if (m_done) {
                     return;
@@ -171,9 +177,9 @@ private:
 
     void Word() {
         const int32_t n = EnglishEnd(m_text, m_i, m_count);
-        const int32_t reach = Reach(m_i + n, RunWidth(m_s, m_text, m_i, n, m_font));
-        if (reach <= Limit()) {
-            m_pen.w = reach;
+        const int32_t piece = RunWidth(m_s, m_text, m_i, n, m_font);
+        if (!Overflows(m_i + n, piece, Limit())) {
+            m_pen.w = Reach(m_i + n, piece);
             m_i += n;
             return;
         }
@@ -190,7 +196,7 @@ private:
         int32_t over = n;
         while (over - fits > 1) {
             const int32_t mid = fits + (over - fits) / 2;
-            if (Reach(m_i + mid, RunWidth(m_s, m_text, m_i, mid, m_font)) <= room) {
+            if (!Overflows(m_i + mid, RunWidth(m_s, m_text, m_i, mid, m_font), room)) {
                 fits = mid;
             } else {
                 over = mid;

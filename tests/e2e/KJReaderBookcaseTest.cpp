@@ -2,6 +2,7 @@
 // user's download list: the bookcase's tabs, the opened issue's cover, reading it, and continue
 // reading back in the bookcase at the page left, seen in the window's dumps.
 #include "core/KJLoadList.h"
+#include "tests/e2e/KJDemoIssues.h"
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderLoggedIn.h"
 
@@ -16,9 +17,6 @@
 #include <string>
 
 namespace {
-
-constexpr uint32_t kIssue = 30201;
-constexpr uint32_t kTitle = 302;
 
 // The download list's first row shows its picture somewhere along the row's left end.
 double RowIcon(const QImage& dump, uint16_t slot) {
@@ -74,27 +72,15 @@ protected:
         ReaderOnDemo::SetUp();
         const std::string user = std::to_string(StoredUser());
         ASSERT_NE(user, "0");
-        _MAG_LOAD_LIST r{};
-        r.magId = kIssue;
-        r.titleId = kTitle;
-        const std::u16string title = u"Hearth";
-        const std::u16string issue = u"2026-11, 1";
-        std::copy(title.begin(), title.end(), r.title);
-        std::copy(issue.begin(), issue.end(), r.issue);
-        r.pagesLoaded = 6;
-        r.pagesTotal = 6;
-        r.sizeKB = 1536;
-        r.missionKind = 1;
-        r.readMark = 1;
-        r.complete = 1;
+        const _MAG_LOAD_LIST r = KJHearthRecord();
         const std::string system = Root() + kCard + "/" + user + "/system";
         std::filesystem::create_directories(system);
         std::ofstream(system + "/LoadList.dat", std::ios::binary)
             .write(reinterpret_cast<const char*>(&r), sizeof r);
         const std::string mag = Root() + kCard + "/save/mag";
         std::filesystem::create_directories(mag);
-        std::filesystem::copy_file(std::string(KJ_DIST_DIR) + "/demo/Hearth2026-11, 1.tpub",
-                                   mag + "/Hearth2026-11, 1.tpub");
+        std::filesystem::copy_file(std::string(KJ_DIST_DIR) + "/demo/" + kHearthFile,
+                                   mag + "/" + kHearthFile);
     }
 };
 

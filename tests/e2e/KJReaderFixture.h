@@ -80,6 +80,7 @@ protected:
         options.gateway = gateway;
         options.faults = std::move(faults);
         options.addressFolder = Prog() + "/icon";
+        options.accounts = accounts;
         service = std::make_unique<KJLocalService>(options);
     }
     // A first run: terms accepted, the profile of the mode chosen, then ms of running.
@@ -159,5 +160,7 @@ protected:
     }
 
     KJTempDir work;
+    // The accounts file the services of a test share; empty: each service has its own.
+    std::string accounts;
     std::unique_ptr<KJLocalService> service;
 };

@@ -146,7 +146,8 @@ std::vector<std::string> KJLocalService::Arguments(const std::string& address,
                                      m_logPath,
                                      // Accounts outlive a restart of the service, as on a real one.
                                      "--accounts",
-                                     m_work.Path() + "/accounts.json",
+                                     options.accounts.empty() ? m_work.Path() + "/accounts.json"
+                                                              : options.accounts,
                                      "--parent-pid",
                                      std::to_string(getpid())};
     for (const std::string& rule : options.faults) {

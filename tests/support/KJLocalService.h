@@ -19,6 +19,7 @@ public:
         std::string scenario;            // scenario file of fault rules
         bool gateway = false;            // also run the WAP gateway
         std::string addressFolder;       // where to write the reader's address files
+        std::string accounts;            // accounts file; empty: one of the service's own
         // The SMS centre on these folders (both or neither), answering by these rules.
         std::string smsOutbox;
         std::string smsInbox;
