@@ -7,7 +7,6 @@
 // reader it starts does the same. Seen in the window's dumps and the service's log.
 #include "core/KJLoadList.h"
 #include "tests/e2e/KJBuiltRecord.h"
-#include "tests/e2e/KJDemoIssues.h"
 #include "tests/e2e/KJDumpProbe.h"
 #include "tests/e2e/KJReaderLoggedIn.h"
 #include "tests/e2e/KJSmsTopUp.h"
@@ -21,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -220,7 +220,7 @@ protected:
         // The download list: the running row with its pause button, the pages done so far in
         // the information panel, then the list empty.
         const QRect row(70, 38, 160, 22);
-        const QRect pages(2, 234, 60, 48);
+        const QRect pages(2, 253, 60, 32);
         EXPECT_GT(SpriteAt(d["queue"], 121, 74, 252), 0.9) << "the pause button";
         EXPECT_GT(Drawn(d["queue"], row), 100) << "the running row";
         EXPECT_GT(Drawn(d["progress"], pages), 50) << "pages done";
