@@ -41,6 +41,14 @@ kj_run_whole() {
     return "$failed"
 }
 
+echo "== the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer)"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+# The end-to-end program run whole is mostly its scripted waits: it goes on in the background
+# through the other steps and is waited for at the end.
+kj_run_whole build/asan kj_e2e_tests >build/asan/whole-e2e.log 2>&1 &
+e2e_whole=$!
+
 echo "== threading tests under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_TSAN=ON -DKJ_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
@@ -68,13 +76,8 @@ export -f kj_fuzz
 find build/fuzz -type f -name 'kj_fuzz_*' -perm -u+x | sort | xargs -P "$jobs" -I{} bash -c 'kj_fuzz {}'
 
 echo "== full suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKJ_SANITIZE=ON >/dev/null
-cmake --build build/asan -j "$jobs"
-# The whole runs are mostly the end-to-end tests' scripted waits: they go on in the background
-# while the suite runs test by test and the optimised build is made and tested.
-kj_run_whole build/asan $(find build/asan/tests -type f -name 'kj_*_tests' -perm -u+x -printf '%f\n' | sort) \
-    >build/asan/whole.log 2>&1 &
-whole_pid=$!
+kj_run_whole build/asan $(find build/asan/tests -type f -name 'kj_*_tests' -perm -u+x \
+    ! -name kj_e2e_tests -printf '%f\n' | sort)
 (cd build/asan && ctest --no-tests=error -j "$jobs" --output-on-failure --timeout 300)
 
 echo "== optimised build of everything with gcc (RelWithDebInfo) and the full suite on it"
@@ -86,8 +89,8 @@ echo "== tests and the rest of the tree built with clang"
 CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/clang -j "$jobs"
 
-echo "== each test program under AddressSanitizer run whole"
-whole_status=0
-wait "$whole_pid" || whole_status=$?
-cat build/asan/whole.log
-[ "$whole_status" -eq 0 ]
+echo "== the end-to-end program under AddressSanitizer run whole"
+e2e_status=0
+wait "$e2e_whole" || e2e_status=$?
+cat build/asan/whole-e2e.log
+[ "$e2e_status" -eq 0 ]

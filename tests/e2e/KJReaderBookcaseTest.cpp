@@ -29,12 +29,13 @@ double RowIcon(const QImage& dump, uint16_t slot) {
     return best;
 }
 
-// Registered on the demo service, as every bookcase run begins.
+// Registered on the demo service, as every bookcase run begins; pages are paced, so that a
+// download still runs when its list is dumped.
 class ReaderOnDemo : public KJReaderLoggedIn {
 protected:
     void SetUp() override {
         KJReaderLoggedIn::SetUp();
-        StartService(false);
+        StartService(false, {"get-magazine:delay=400"});
         FirstRun(kModes[0], 3000);
     }
 };

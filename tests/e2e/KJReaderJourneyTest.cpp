@@ -220,7 +220,7 @@ protected:
         // The download list: the running row with its pause button, the pages done so far in
         // the information panel, then the list empty.
         const QRect row(70, 38, 160, 22);
-        const QRect pages(2, 234, 60, 48);
+        const QRect pages(2, 253, 60, 32);
         EXPECT_GT(SpriteAt(d["queue"], 121, 74, 252), 0.9) << "the pause button";
         EXPECT_GT(Drawn(d["queue"], row), 100) << "the running row";
         EXPECT_GT(Drawn(d["progress"], pages), 50) << "pages done";

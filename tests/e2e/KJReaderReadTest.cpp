@@ -7,11 +7,11 @@
 #include "tests/support/KJTempDir.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <fstream>
@@ -225,14 +225,19 @@ TEST_F(KJReaderReadTest, DamagedAndForeignFilesLeadToTheMainScreen) {
     QImage text = Load(Dump("text.png"));
     ASSERT_EQ(cut.size(), QSize(240, 320));
     // Below the tab bar the screens show how far each start has gone: the bookcase's busy tip or
-    // its lists, and whatever the links met (no address is set, so a gateway another test runs
-    // on this machine may answer). The tab bar is the main screen's own.
-    for (QImage* dump : {&cut, &text}) {
-        dump->convertTo(QImage::Format_RGB32);
-        QPainter painter(dump);
-        painter.fillRect(QRect(0, 34, 240, 286), Qt::black);
+    // its lists, and whatever the links met. The tab bar is the main screen's own; its half-clear
+    // edges take a shade of what was drawn before them, so shades may differ a little.
+    int unlike = 0;
+    for (int y = 0; y < 34; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            const QRgb a = cut.pixel(x, y);
+            const QRgb b = text.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            unlike += d > 32 ? 1 : 0;
+        }
     }
-    EXPECT_EQ(cut, text) << "both end on the same main screen";
+    EXPECT_EQ(unlike, 0) << "both end on the same main screen";
     EXPECT_EQ(Magenta(cut), 0);
     EXPECT_LT(SpriteMatch(cut, 37, 0, 0), 0.5) << "no reader menu button";
 }
